@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QLayout>
 
+#include "form/baud_rate_selector.h"
+#include "image/form_decoder.h"
 #include "shell/extras_layout.h"
 #include "shell/twip_geometry.h"
 
@@ -19,6 +21,9 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     m_timer3.setObjectName(QStringLiteral("Timer3"));
     m_timer3.setSingleShot(true);
     m_timer3.setInterval(5000);
+
+    m_baudRate = new BaudRateSelector(*m_ui.KV_Baud_Comb_Box, *m_ui.KV_BaudBox0,
+                                      *m_ui.InterfaceTimeout_Box, m_state, this, this);
 
     load();
 }
@@ -62,6 +67,11 @@ void MainWindow::applyStoredSettings()
     m_state.multiBuild = stored.multiBuild;
     m_ui.Label8->setVisible(stored.extrasVisible);
     ExtrasLayout::apply(m_ui, !m_ui.Label8->isHidden());
+}
+
+bool MainWindow::decodeImage()
+{
+    return FormDecoder(m_ui, m_image, m_state, this).decode();
 }
 
 void MainWindow::activate()

@@ -9,6 +9,8 @@
 #include "shell/program_state.h"
 #include "ui_main_window.h"
 
+class BaudRateSelector;
+
 // The utility's one main window. It owns the controls of the inventory (named as the rest of
 // the program refers to them: ui().RFChan1, ui().DES_3, ...), and, for the whole run, the
 // parameter image and the program-wide values.
@@ -37,6 +39,10 @@ public:
     // Runs at start-up and again whenever the extras switch is changed.
     void applyStoredSettings();
 
+    // Shows the parameter image in the form (after Read Radio and Load File). False when the
+    // image held a value the form cannot show; the message has been shown then.
+    bool decodeImage();
+
     // What the window does each time it becomes active. Runs from the activation event;
     // callable directly.
     void activate();
@@ -64,4 +70,5 @@ private:
     ProgramState m_state;
     CommandLock m_commandLock;
     QTimer m_timer3;
+    BaudRateSelector* m_baudRate = nullptr;
 };
