@@ -10,7 +10,7 @@
 #include "shell/twip_geometry.h"
 
 MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
-    : QMainWindow(parent), m_settings(applicationName)
+    : QMainWindow(parent), m_settings(applicationName), m_timer3(this)
 {
     m_ui.setupUi(this);
     // The window is as large as its contents; the parameter form has a fixed size.
