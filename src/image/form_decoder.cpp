@@ -1,0 +1,240 @@
+#include "image/form_decoder.h"
+
+#include <QSignalBlocker>
+
+#include <array>
+
+#include "image/delivery_rule.h"
+#include "image/image_layout.h"
+#include "image/image_text.h"
+#include "image/parameter_image.h"
+#include "image/rate_math.h"
+#include "shell/messages.h"
+#include "shell/program_state.h"
+#include "ui_main_window.h"
+
+using namespace ImageLayout;
+
+FormDecoder::FormDecoder(Ui::MainWindow& ui, const ParameterImage& image, const ProgramState& state,
+                         QWidget* messageParent)
+    : m_ui(ui), m_image(image), m_state(state), m_messageParent(messageParent)
+{
+}
+
+bool FormDecoder::decode()
+{
+    using Step = bool (FormDecoder::*)();
+    static constexpr std::array<Step, 16> Steps{&FormDecoder::role,
+                                                &FormDecoder::encryption,
+                                                &FormDecoder::firmware,
+                                                &FormDecoder::macAddress,
+                                                &FormDecoder::interfaceTimeout,
+                                                &FormDecoder::baudRate,
+                                                &FormDecoder::channelAndSystem,
+                                                &FormDecoder::key,
+                                                &FormDecoder::znMode,
+                                                &FormDecoder::nodeNumber,
+                                                &FormDecoder::retries,
+                                                &FormDecoder::optionsB,
+                                                &FormDecoder::modeBytes,
+                                                &FormDecoder::divisor,
+                                                &FormDecoder::destination,
+                                                &FormDecoder::delivery};
+
+    for (const Step step : Steps) {
+        if (!(this->*step)()) {
+            Messages::show(m_messageParent, tr("Some variables in the radio have invalid "
+                                               "values.\r\nPlease contact technical support."));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString FormDecoder::decimalText(int address) const
+{
+    const auto value = m_image.at(address);
+    return value ? QString::number(*value) : QString();
+}
+
+bool FormDecoder::role()
+{
+    // The role byte is the Client/Server list index plus one; 0 selects nothing.
+    const auto role = m_image.at(Role);
+    if (!role || *role > 2)
+        return false;
+    m_ui.CS_Box2->setCurrentIndex(*role - 1);
+    return true;
+}
+
+bool FormDecoder::encryption()
+{
+    const auto flags = m_image.at(OptionsA);
+    if (!flags)
+        return false;
+    // Set twice on purpose: the box's change handling then runs on every decode that
+    // leaves encryption off, so the key's colours always follow the radio.
+    m_ui.DES_Check->setChecked(true);
+    m_ui.DES_Check->setChecked((*flags & EncryptionBit) != 0);
+    return true;
+}
+
+bool FormDecoder::firmware()
+{
+    const auto bytes = m_image.bytes(FirmwareStart, FirmwareLength);
+    if (!bytes)
+        return false;
+    m_ui.Firmware_Label->setText(tr("&Firmware Version:  ") + ImageText::firmwareText(*bytes));
+    return true;
+}
+
+bool FormDecoder::macAddress()
+{
+    const auto bytes = m_image.bytes(MacStart, MacLength);
+    if (!bytes)
+        return false;
+    m_ui.MAC_Label->setText(tr("&MAC Address:  ") + ImageText::macText(*bytes));
+    return true;
+}
+
+bool FormDecoder::interfaceTimeout()
+{
+    m_ui.InterfaceTimeout_Box->setText(decimalText(InterfaceTimeout));
+    return true;
+}
+
+bool FormDecoder::baudRate()
+{
+    const auto divisor = m_image.at(BaudDivisor);
+    if (!divisor)
+        return false;
+    QComboBox& list = *m_ui.KV_Baud_Comb_Box;
+    const float rate = RateMath::rateForDivisor(m_state.xtal, *divisor);
+
+    // Only the ten standard entries take part in the match, never an extra one.
+    QStringList standard;
+    for (int i = 0; i < qMin(list.count(), RateMath::StandardRateCount); ++i)
+        standard.append(list.itemText(i));
+    if (const auto match = RateMath::matchingEntry(rate, standard)) {
+        list.setCurrentIndex(*match);
+        return true;
+    }
+
+    // An unlisted rate gets one extra entry; an earlier one makes way for it. Taking the old
+    // entry away is not a selection, so it must not run the list's handler; the list is left
+    // with nothing selected, so that selecting the new entry always does.
+    if (list.count() > RateMath::StandardRateCount) {
+        const QSignalBlocker quiet(list);
+        const int last = list.count() - 1;
+        const bool wasSelected = list.currentIndex() == last;
+        list.removeItem(last);
+        if (wasSelected)
+            list.setCurrentIndex(-1);
+    }
+    list.addItem(RateMath::extraEntryText(rate));
+    list.setCurrentIndex(list.count() - 1);
+    return true;
+}
+
+bool FormDecoder::channelAndSystem()
+{
+    m_ui.RFChan1->setText(decimalText(RfChannel));
+    m_ui.sys1->setText(decimalText(SystemId));
+    return true;
+}
+
+bool FormDecoder::key()
+{
+    QLineEdit* const boxes[KeyLength] = {m_ui.DES_0, m_ui.DES_1, m_ui.DES_2, m_ui.DES_3,
+                                         m_ui.DES_4, m_ui.DES_5, m_ui.DES_6};
+    for (int i = 0; i < KeyLength; ++i)
+        boxes[i]->setText(decimalText(KeyStart + i));
+    return true;
+}
+
+bool FormDecoder::znMode()
+{
+    const auto mode = m_image.at(ZnMode);
+    if (!mode)
+        return false;
+    m_ui.ZNMode_Check->setChecked(*mode == ModeOn);
+    return true;
+}
+
+bool FormDecoder::nodeNumber()
+{
+    m_ui.Text5->setText(decimalText(NodeNumber));
+    return true;
+}
+
+bool FormDecoder::retries()
+{
+    m_ui.TXRetries->setText(decimalText(TxRetries));
+    m_ui.BCastCount->setText(decimalText(BroadcastAttempts));
+    return true;
+}
+
+bool FormDecoder::optionsB()
+{
+    const auto flags = m_image.at(OptionsB);
+    if (!flags)
+        return false;
+    m_ui.RTSEnabled_Check->setChecked((*flags & RtsEnableBit) != 0);
+    m_ui.FullDuplex_Check->setChecked((*flags & FullDuplexBit) != 0);
+    return true;
+}
+
+bool FormDecoder::modeBytes()
+{
+    const auto modem = m_image.at(ModemMode);
+    const auto parity = m_image.at(ParityEnable);
+    if (!modem || !parity)
+        return false;
+    m_ui.ModemMode_Check->setChecked(*modem == ModeOn);
+    m_ui.ParityEnable_Check->setChecked(*parity == ModeOn);
+    return true;
+}
+
+bool FormDecoder::divisor()
+{
+    // The radio's own divisor, whatever the baud-rate handling made of the selection.
+    m_ui.KV_BaudBox0->setEditText(decimalText(BaudDivisor));
+    return true;
+}
+
+bool FormDecoder::destination()
+{
+    const auto bytes = m_image.bytes(DestAddrStart, DestAddrLength);
+    if (!bytes)
+        return false;
+    QLineEdit* const boxes[DestAddrLength] = {m_ui.Box_DestAddr_0, m_ui.Box_DestAddr_1,
+                                              m_ui.Box_DestAddr_2, m_ui.Box_DestAddr_3,
+                                              m_ui.Box_DestAddr_4, m_ui.Box_DestAddr_5};
+    for (int i = 0; i < DestAddrLength; ++i)
+        boxes[i]->setText(ImageText::hexByte(static_cast<quint8>(bytes->at(i))));
+    return true;
+}
+
+bool FormDecoder::delivery()
+{
+    const auto role = m_image.at(Role);
+    if (!role)
+        return false;
+    if (*role != 1 && *role != 2)
+        return true; // no role: the caption stays as it was
+
+    const auto flagsA = m_image.at(OptionsA);
+    const auto flagsB = m_image.at(OptionsB);
+    const auto dest = m_image.bytes(DestAddrStart + 3, 3);
+    if (!flagsA || !flagsB || !dest)
+        return false;
+    const DeliveryRule::Inputs inputs{*role,
+                                      *flagsA,
+                                      *flagsB,
+                                      static_cast<quint8>(dest->at(0)),
+                                      static_cast<quint8>(dest->at(1)),
+                                      static_cast<quint8>(dest->at(2))};
+    if (const auto delivery = DeliveryRule::delivery(inputs))
+        m_ui.Delivery_Label->setText(DeliveryRule::caption(*delivery));
+    return true;
+}

@@ -1,0 +1,95 @@
+#include "shell/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLayout>
+
+#include "form/baud_rate_selector.h"
+#include "image/form_decoder.h"
+#include "shell/extras_layout.h"
+#include "shell/twip_geometry.h"
+
+MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
+    : QMainWindow(parent), m_settings(applicationName), m_timer3(this)
+{
+    m_ui.setupUi(this);
+    // The window is as large as its contents; the parameter form has a fixed size.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    TwipGeometry::placeDescendants(*m_ui.centralWidget);
+    setUpHintBoxes();
+
+    m_timer3.setObjectName(QStringLiteral("Timer3"));
+    m_timer3.setSingleShot(true);
+    m_timer3.setInterval(5000);
+
+    m_baudRate = new BaudRateSelector(*m_ui.KV_Baud_Comb_Box, *m_ui.KV_BaudBox0,
+                                      *m_ui.InterfaceTimeout_Box, m_state, this, this);
+
+    load();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::setUpHintBoxes()
+{
+    // The range hints lie inside the right end of their fields: same background, grey text.
+    // They take a click (and what is typed there) but are not tab stops.
+    for (QLineEdit* hint : {m_ui.Text1, m_ui.Text2, m_ui.Text3, m_ui.Text4, m_ui.Text6}) {
+        QPalette palette = hint->palette();
+        palette.setColor(QPalette::Text, palette.color(QPalette::PlaceholderText));
+        hint->setPalette(palette);
+        hint->raise();
+    }
+}
+
+void MainWindow::load()
+{
+    QCoreApplication::setApplicationName(AppSettings::executableBaseName());
+    applyStoredSettings();
+    setWindowTitle(tr("QDM Data Utility"));
+#ifdef Q_OS_WIN
+    m_state.ntFamily = true;
+#else
+    m_state.ntFamily = false;
+#endif
+    fillPortList();
+}
+
+void MainWindow::fillPortList() {}
+
+void MainWindow::applyStoredSettings()
+{
+    const StoredSettings stored = m_settings.load();
+    m_ui.Settings_Port_Box2->setCurrentIndex(stored.portIndex);
+    m_ui.Settings_Baud_Box2->setCurrentIndex(stored.baudIndex);
+    m_ui.Check1->setChecked(stored.parity != 0);
+    m_state.xtal = stored.xtal;
+    m_state.multiBuild = stored.multiBuild;
+    m_ui.Label8->setVisible(stored.extrasVisible);
+    ExtrasLayout::apply(m_ui, !m_ui.Label8->isHidden());
+}
+
+bool MainWindow::decodeImage()
+{
+    return FormDecoder(m_ui, m_image, m_state, this).decode();
+}
+
+void MainWindow::activate()
+{
+    m_ui.Combo2->setCurrentIndex(m_state.multiBuild ? 1 : 0);
+    m_state.settingsReady = true;
+    Q_EMIT activated();
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        activate();
+    return QMainWindow::event(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    Q_EMIT unloading();
+    QMainWindow::closeEvent(event);
+}

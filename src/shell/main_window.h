@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include "image/parameter_image.h"
+#include "ops/command_lock.h"
+#include "shell/app_settings.h"
+#include "shell/program_state.h"
+#include "ui_main_window.h"
+
+class BaudRateSelector;
+
+// The utility's one main window. It owns the controls of the inventory (named as the rest of
+// the program refers to them: ui().RFChan1, ui().DES_3, ...), and, for the whole run, the
+// parameter image and the program-wide values.
+//
+// Life cycle: the constructor runs Load (stored settings, title, platform, port list); every
+// activation of the window runs Activate; closing it runs Unload.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(const QString& applicationName = AppSettings::executableBaseName(),
+                        QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    [[nodiscard]] Ui::MainWindow& ui() { return m_ui; }
+    [[nodiscard]] ParameterImage& image() { return m_image; }
+    [[nodiscard]] ProgramState& state() { return m_state; }
+    [[nodiscard]] AppSettings& settings() { return m_settings; }
+    [[nodiscard]] CommandLock& commandLock() { return m_commandLock; }
+    // The exchange time-out timer: single shot, 5000 ms until the PC settings are applied.
+    [[nodiscard]] QTimer& timer3() { return m_timer3; }
+
+    // Loads the stored settings and applies them to the window: port and baud entries of the
+    // PC settings, parity, crystal, system configuration and the extras switch with its layout.
+    // Runs at start-up and again whenever the extras switch is changed.
+    void applyStoredSettings();
+
+    // Shows the parameter image in the form (after Read Radio and Load File). False when the
+    // image held a value the form cannot show; the message has been shown then.
+    bool decodeImage();
+
+    // What the window does each time it becomes active. Runs from the activation event;
+    // callable directly.
+    void activate();
+
+Q_SIGNALS:
+    // Emitted at the end of every activation, once Combo2 shows the system configuration and
+    // the settings are marked ready: the PC settings panel applies the settings here.
+    void activated();
+    // Emitted when the window is being closed: port slot 0 is closed and the About window too.
+    void unloading();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void load();
+    void setUpHintBoxes();
+    // Port discovery fills Settings_Port_Box2 here; until it does, the list keeps COM1..COM16.
+    void fillPortList();
+
+    Ui::MainWindow m_ui;
+    AppSettings m_settings;
+    ParameterImage m_image;
+    ProgramState m_state;
+    CommandLock m_commandLock;
+    QTimer m_timer3;
+    BaudRateSelector* m_baudRate = nullptr;
+};
