@@ -25,7 +25,7 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     m_baudRate = new BaudRateSelector(*m_ui.KV_Baud_Comb_Box, *m_ui.KV_BaudBox0,
                                       *m_ui.InterfaceTimeout_Box, m_state, this, this);
 
-    load();
+    load(applicationName);
 }
 
 MainWindow::~MainWindow() = default;
@@ -42,9 +42,9 @@ void MainWindow::setUpHintBoxes()
     }
 }
 
-void MainWindow::load()
+void MainWindow::load(const QString& applicationName)
 {
-    QCoreApplication::setApplicationName(AppSettings::executableBaseName());
+    QCoreApplication::setApplicationName(applicationName);
     applyStoredSettings();
     setWindowTitle(tr("QDM Data Utility"));
 #ifdef Q_OS_WIN

@@ -59,7 +59,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void load();
+    void load(const QString& applicationName);
     void setUpHintBoxes();
     // Port discovery fills Settings_Port_Box2 here; until it does, the list keeps COM1..COM16.
     void fillPortList();

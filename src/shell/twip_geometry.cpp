@@ -12,7 +12,7 @@ int TwipGeometry::toPixels(int twips, int logicalDpi)
 std::optional<QRect> TwipGeometry::twipRect(const QWidget& widget)
 {
     const QVariant value = widget.property(Property);
-    if (!value.canConvert<QRect>() || !value.isValid())
+    if (!value.isValid() || !value.canConvert<QRect>())
         return std::nullopt;
     return value.toRect();
 }
