@@ -50,6 +50,10 @@ FieldEditor::FieldEditor(const ProgramState& state, QObject* parent)
 void FieldEditor::attach(QLineEdit* box, FieldSpec::Field field)
 {
     m_fields.insert(box, field);
+    // Text dropped with the mouse lands in a box without the box being entered, so it would
+    // pass neither the key filter nor the check on leaving; the boxes take typed and pasted
+    // text only.
+    box->setAcceptDrops(false);
     box->installEventFilter(this);
     connect(box, &QObject::destroyed, this, [this](QObject* gone) { m_fields.remove(gone); });
 }
