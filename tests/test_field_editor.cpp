@@ -1,27 +1,17 @@
 #include <QApplication>
-#include <QCheckBox>
-#include <QClipboard>
-#include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <memory>
 
-#include "form/control_key_tracker.h"
-#include "form/encryption_colours.h"
-#include "form/field_editor.h"
-#include "form/mac_edit_toggle.h"
-#include "form/range_hint.h"
-#include "shell/program_state.h"
+#include "shell/main_window.h"
+#include "support/form_typist.h"
 #include "support/message_recorder.h"
 
-// The numeric boxes of the parameter form, typed into key by key: what each box ends up
-// holding, where the focus goes and which message appears.
+// The numeric boxes of the main window, typed into key by key: what each box ends up holding,
+// where the focus goes and which message appears.
 class TestFieldEditor : public QObject
 {
     Q_OBJECT
@@ -34,111 +24,23 @@ private Q_SLOTS:
     void messageFollowsTheFocus();
     void enteringSelectsAll_data();
     void enteringSelectsAll();
-    void controlClickOnMacLabel_data();
-    void controlClickOnMacLabel();
-    void hiddenMacBoxesAreEmptied();
-    void encryptionColours();
-    void rangeHintPassesFocus_data();
-    void rangeHintPassesFocus();
 
 private:
     [[nodiscard]] QWidget* widget(const QString& name) const;
     [[nodiscard]] QLineEdit* box(const QString& name) const;
-    void type(const QString& keys);
     void parkFocus();
 
     QTemporaryDir m_dir;
-    ProgramState m_state;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<MessageRecorder> m_messages;
 };
-
-namespace {
-
-// A stand-in for the main window: the parameter boxes with their maximum lengths, in the
-// main window's tab order, wired as the main window wires them.
-std::unique_ptr<QWidget> buildWindow(const ProgramState& state)
-{
-    auto window = std::make_unique<QWidget>();
-    auto* layout = new QVBoxLayout(window.get());
-    auto add = [&](QWidget* w, const char* name) {
-        w->setObjectName(QLatin1String(name));
-        layout->addWidget(w);
-        return w;
-    };
-    auto edit = [&](const QString& name, int maxLength) {
-        auto* e = new QLineEdit;
-        if (maxLength > 0)
-            e->setMaxLength(maxLength);
-        add(e, name.toLatin1().constData());
-        return e;
-    };
-    add(new QCheckBox(QStringLiteral("&RTS Enable")), "RTSEnabled_Check");
-    auto* desCheck = static_cast<QCheckBox*>(
-        add(new QCheckBox(QStringLiteral("&Data Encryption")), "DES_Check"));
-    QLineEdit* rf = edit(QStringLiteral("RFChan1"), 2);
-    QLineEdit* tx = edit(QStringLiteral("TXRetries"), 3);
-    QLineEdit* bc = edit(QStringLiteral("BCastCount"), 3);
-    QLineEdit* sys = edit(QStringLiteral("sys1"), 3);
-    QList<QLineEdit*> dest, des;
-    for (int i = 0; i < 6; ++i)
-        dest.append(edit(QStringLiteral("Box_DestAddr_%1").arg(i), 2));
-    for (int i = 0; i < 7; ++i)
-        des.append(edit(QStringLiteral("DES_%1").arg(i), 0));
-    QLineEdit* node = edit(QStringLiteral("Text5"), 3);
-    add(new QComboBox, "Settings_Port_Box2");
-    QLineEdit* timeout = edit(QStringLiteral("InterfaceTimeout_Box"), 3);
-    add(new QPushButton(QStringLiteral("Show Defaults")), "Command2");
-    std::array<QLineEdit*, 3> mac{};
-    for (int i = 0; i < 3; ++i)
-        mac[i] = edit(QStringLiteral("MAC_%1").arg(i), 0);
-    auto* label3 =
-        static_cast<QLabel*>(add(new QLabel(QStringLiteral("Data Encryption &Key:")), "Label3"));
-    auto* macLabel =
-        static_cast<QLabel*>(add(new QLabel(QStringLiteral("MAC Address:")), "MAC_Label"));
-    QList<QLineEdit*> hints;
-    for (const char* name : {"Text1", "Text2", "Text3", "Text4", "Text6"}) {
-        auto* h = new QLineEdit;
-        h->setFocusPolicy(Qt::ClickFocus);
-        add(h, name);
-        hints.append(h);
-    }
-    node->hide();
-    hints.last()->hide();
-    for (QLineEdit* m : mac)
-        m->hide();
-
-    auto* editor = new FieldEditor(state, window.get());
-    using F = FieldSpec::Field;
-    editor->attach(rf, F::RfChannel);
-    editor->attach(tx, F::TxRetries);
-    editor->attach(bc, F::BroadcastAttempts);
-    editor->attach(sys, F::SystemId);
-    editor->attach(node, F::NodeNumber);
-    editor->attach(timeout, F::InterfaceTimeout);
-    for (QLineEdit* e : des)
-        editor->attach(e, F::EncryptionKey);
-    for (QLineEdit* e : dest)
-        editor->attach(e, F::DestinationAddress);
-    for (QLineEdit* e : mac)
-        editor->attach(e, F::Mac);
-    auto* keys = new ControlKeyTracker(window.get(), window.get());
-    new MacEditToggle(*keys, macLabel, mac, window.get());
-    new EncryptionColours(desCheck, label3, des, window.get());
-    const QList<QLineEdit*> fields{rf, tx, bc, sys, node};
-    for (int i = 0; i < hints.size(); ++i)
-        RangeHint::passFocus(hints[i], fields[i]);
-    return window;
-}
-
-} // namespace
 
 void TestFieldEditor::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
     m_messages = std::make_unique<MessageRecorder>();
-    m_window = buildWindow(m_state);
+    m_window = std::make_unique<MainWindow>(QStringLiteral("qdm-field-editor-test"));
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -148,7 +50,7 @@ void TestFieldEditor::init()
 {
     parkFocus();
     m_messages->clear();
-    m_state.timeoutMinimum = 0;
+    m_window->state().timeoutMinimum = 0;
 }
 
 QWidget* TestFieldEditor::widget(const QString& name) const
@@ -172,46 +74,6 @@ void TestFieldEditor::parkFocus()
 {
     widget(QStringLiteral("Command2"))->setFocus(Qt::OtherFocusReason);
     QCoreApplication::sendPostedEvents();
-}
-
-// Types into whichever control has the focus, as a user at the keyboard does. Plain
-// characters are typed as they stand; {Name} stands for a key without a character, and
-// {Paste:text} pastes text into the focused box.
-void TestFieldEditor::type(const QString& keys)
-{
-    static const QHash<QString, Qt::Key> named{
-        {QStringLiteral("Tab"), Qt::Key_Tab},        {QStringLiteral("Esc"), Qt::Key_Escape},
-        {QStringLiteral("Bksp"), Qt::Key_Backspace}, {QStringLiteral("Del"), Qt::Key_Delete},
-        {QStringLiteral("Enter"), Qt::Key_Return},   {QStringLiteral("End"), Qt::Key_End},
-        {QStringLiteral("Home"), Qt::Key_Home},
-    };
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        QWidget* target = QApplication::focusWidget();
-        QVERIFY(target);
-        if (keys.at(i) == QLatin1Char('{')) {
-            const qsizetype end = keys.indexOf(QLatin1Char('}'), i);
-            QVERIFY(end > i);
-            const QString token = keys.mid(i + 1, end - i - 1);
-            i = end;
-            if (token.startsWith(QLatin1String("Paste:"))) {
-                QApplication::clipboard()->setText(token.mid(6));
-                auto* edit = qobject_cast<QLineEdit*>(target);
-                QVERIFY(edit);
-                edit->paste();
-            } else if (token == QLatin1String("Ctrl+V")) {
-                QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
-            } else {
-                QVERIFY2(named.contains(token), qPrintable(token));
-                QTest::keyClick(target, named.value(token));
-            }
-        } else {
-            QTest::keyClick(target, keys.at(i).toLatin1());
-        }
-        // Whatever the key queued happens before the next key, as it does between a user's
-        // keystrokes: a move to the next box, then what leaving the box queued (a message).
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents();
-    }
 }
 
 void TestFieldEditor::keystrokes_data()
@@ -480,11 +342,11 @@ void TestFieldEditor::keystrokes()
         widget(QLatin1String(name))->show();
     QLineEdit* edit = box(boxName);
     edit->setText(initial);
-    m_state.timeoutMinimum = timeoutMinimum;
+    m_window->state().timeoutMinimum = timeoutMinimum;
     edit->setFocus(Qt::OtherFocusReason);
     QCOMPARE(edit->selectedText(), initial);
 
-    type(keys);
+    QVERIFY(FormTypist::type(keys));
 
     QCOMPARE(edit->text(), text);
     QVERIFY(QApplication::focusWidget());
@@ -516,12 +378,12 @@ void TestFieldEditor::messageFollowsTheFocus()
         return QMessageBox::Ok;
     });
     channel->setFocus(Qt::OtherFocusReason);
-    type(QStringLiteral("5{Tab}"));
+    QVERIFY(FormTypist::type(QStringLiteral("5{Tab}")));
     Messages::setPresenter(previous);
 
     QCOMPARE(focusAtMessage, QStringLiteral("TXRetries"));
     QCOMPARE(channelAtMessage, QStringLiteral("20"));
-    type(QStringLiteral("99{Esc}"));
+    QVERIFY(FormTypist::type(QStringLiteral("99{Esc}")));
     QCOMPARE(retries->text(), QStringLiteral("16"));
 }
 
@@ -557,7 +419,7 @@ void TestFieldEditor::enteringSelectsAll()
     if (how == QLatin1String("tab")) {
         QWidget* before = edit->previousInFocusChain();
         before->setFocus(Qt::OtherFocusReason);
-        type(QStringLiteral("{Tab}"));
+        QVERIFY(FormTypist::type(QStringLiteral("{Tab}")));
     } else if (how == QLatin1String("backtab")) {
         edit->nextInFocusChain()->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
@@ -574,180 +436,8 @@ void TestFieldEditor::enteringSelectsAll()
     QCOMPARE(edit->selectedText(), QStringLiteral("12"));
 
     // Typed over; Esc brings back what it held on entry.
-    type(QStringLiteral("4{Esc}"));
+    QVERIFY(FormTypist::type(QStringLiteral("4{Esc}")));
     QCOMPARE(edit->text(), QStringLiteral("12"));
-}
-
-void TestFieldEditor::controlClickOnMacLabel_data()
-{
-    QTest::addColumn<QString>("focusName"); // the control that has the focus meanwhile
-    QTest::addColumn<QString>("steps");
-    QTest::addColumn<bool>("shown");
-
-    // d: Control goes down, u: Control comes up, a: the key A pressed and released,
-    // c: click on "MAC Address:"
-    QTest::newRow("plain click does nothing") << "Command2"
-                                              << "c" << false;
-    QTest::newRow("Control held, click shows") << "Command2"
-                                               << "dc" << true;
-    QTest::newRow("Control held, two clicks hide") << "Command2"
-                                                   << "dcc" << false;
-    QTest::newRow("Control held, three clicks show") << "Command2"
-                                                     << "dccc" << true;
-    QTest::newRow("another key released meanwhile") << "Command2"
-                                                    << "dac" << false;
-    QTest::newRow("Control released") << "Command2"
-                                      << "duc" << false;
-    QTest::newRow("Control held in a parameter box") << "sys1"
-                                                     << "dc" << true;
-    QTest::newRow("Control held in a key box") << "DES_2"
-                                               << "dc" << true;
-}
-
-void TestFieldEditor::controlClickOnMacLabel()
-{
-    QFETCH(QString, focusName);
-    QFETCH(QString, steps);
-    QFETCH(bool, shown);
-
-    QWidget* label = widget(QStringLiteral("MAC_Label"));
-    widget(focusName)->setFocus(Qt::OtherFocusReason);
-    for (const QChar step : steps) {
-        QWidget* target = QApplication::focusWidget();
-        switch (step.toLatin1()) {
-        case 'd':
-            QTest::keyPress(target, Qt::Key_Control);
-            break;
-        case 'u':
-            QTest::keyRelease(target, Qt::Key_Control);
-            break;
-        case 'a':
-            QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-            break;
-        case 'c':
-            QTest::mouseClick(label, Qt::LeftButton, Qt::ControlModifier);
-            break;
-        }
-    }
-    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
-
-    for (const char* name : {"MAC_0", "MAC_1", "MAC_2"})
-        QCOMPARE(widget(QLatin1String(name))->isVisible(), shown);
-    QCOMPARE(m_messages->texts(), QStringList());
-    for (const char* name : {"MAC_0", "MAC_1", "MAC_2"})
-        widget(QLatin1String(name))->hide();
-}
-
-// Hiding the MAC boxes empties them, so a later Control-click shows them empty.
-void TestFieldEditor::hiddenMacBoxesAreEmptied()
-{
-    QWidget* label = widget(QStringLiteral("MAC_Label"));
-    auto controlClick = [&] {
-        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Control);
-        QTest::mouseClick(label, Qt::LeftButton, Qt::ControlModifier);
-        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
-    };
-    controlClick();
-    QVERIFY(box(QStringLiteral("MAC_0"))->isVisible());
-    box(QStringLiteral("MAC_0"))->setFocus(Qt::OtherFocusReason);
-    type(QStringLiteral("12ab3"));
-    QCOMPARE(box(QStringLiteral("MAC_1"))->text(), QStringLiteral("AB"));
-    QCOMPARE(box(QStringLiteral("MAC_2"))->text(), QStringLiteral("3"));
-
-    controlClick();
-    QCoreApplication::sendPostedEvents();
-    controlClick();
-    for (const char* name : {"MAC_0", "MAC_1", "MAC_2"}) {
-        QVERIFY(box(QLatin1String(name))->isVisible());
-        QCOMPARE(box(QLatin1String(name))->text(), QString());
-    }
-    QCOMPARE(m_messages->texts(), QStringList());
-    for (const char* name : {"MAC_0", "MAC_1", "MAC_2"})
-        widget(QLatin1String(name))->hide();
-}
-
-// Encryption off greys the key label and boxes; the key can still be typed.
-void TestFieldEditor::encryptionColours()
-{
-    auto* check = qobject_cast<QCheckBox*>(widget(QStringLiteral("DES_Check")));
-    QWidget* label = widget(QStringLiteral("Label3"));
-    QList<QLineEdit*> keys;
-    for (int i = 0; i < 7; ++i)
-        keys.append(box(QStringLiteral("DES_%1").arg(i)));
-    const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
-    const QColor greyText = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
-    QVERIFY(grey != QColor(Qt::black));
-
-    auto colours = [&] {
-        QList<QColor> out{label->palette().color(QPalette::WindowText)};
-        for (QLineEdit* k : keys)
-            out.append(k->palette().color(QPalette::Text));
-        return out;
-    };
-    const QList<QColor> allBlack(8, QColor(Qt::black));
-    QList<QColor> allGrey(7, greyText);
-    allGrey.prepend(grey);
-
-    check->setChecked(true);
-    QCOMPARE(colours(), allBlack);
-    QTest::mouseClick(check, Qt::LeftButton);
-    QVERIFY(!check->isChecked());
-    QCOMPARE(colours(), allGrey);
-
-    for (QLineEdit* k : keys)
-        QVERIFY(k->isEnabled() && !k->isReadOnly());
-    keys[4]->setText(QStringLiteral("9"));
-    keys[4]->setFocus(Qt::OtherFocusReason);
-    type(QStringLiteral("200{Tab}"));
-    QCOMPARE(keys[4]->text(), QStringLiteral("200"));
-    QCOMPARE(m_messages->texts(), QStringList());
-
-    check->setChecked(true);
-    QCOMPARE(colours(), allBlack);
-}
-
-void TestFieldEditor::rangeHintPassesFocus_data()
-{
-    QTest::addColumn<QString>("hintName");
-    QTest::addColumn<QString>("fieldName");
-
-    QTest::newRow("Range: 16 - 47") << "Text1"
-                                    << "RFChan1";
-    QTest::newRow("retries range") << "Text2"
-                                   << "TXRetries";
-    QTest::newRow("broadcast range") << "Text3"
-                                     << "BCastCount";
-    QTest::newRow("system id range") << "Text4"
-                                     << "sys1";
-    QTest::newRow("Range: 1 - 255") << "Text6"
-                                    << "Text5";
-}
-
-// Typing into a range hint goes on in its field, which is entered as usual.
-void TestFieldEditor::rangeHintPassesFocus()
-{
-    QFETCH(QString, hintName);
-    QFETCH(QString, fieldName);
-
-    QLineEdit* hint = box(hintName);
-    QLineEdit* field = box(fieldName);
-    field->show();
-    hint->show();
-    field->setText(QStringLiteral("33"));
-    QTest::mouseClick(hint, Qt::LeftButton);
-    QVERIFY(hint->hasFocus());
-
-    type(QStringLiteral("x"));
-    QVERIFY(field->hasFocus());
-    QCOMPARE(field->selectedText(), QStringLiteral("33"));
-    type(QStringLiteral("4{Esc}"));
-    QCOMPARE(field->text(), QStringLiteral("33"));
-    QCOMPARE(m_messages->texts(), QStringList());
-    if (fieldName == QLatin1String("Text5")) {
-        parkFocus();
-        field->hide();
-        hint->hide();
-    }
 }
 
 QTEST_MAIN(TestFieldEditor)

@@ -5,6 +5,8 @@
 #include <QLayout>
 
 #include "form/baud_rate_selector.h"
+#include "form/parameter_form.h"
+#include "image/factory_defaults.h"
 #include "image/form_decoder.h"
 #include "shell/extras_layout.h"
 #include "shell/twip_geometry.h"
@@ -24,6 +26,10 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
 
     m_baudRate = new BaudRateSelector(*m_ui.KV_Baud_Comb_Box, *m_ui.KV_BaudBox0,
                                       *m_ui.InterfaceTimeout_Box, m_state, this, this);
+    new ParameterForm(m_ui, m_state, this);
+    connect(m_ui.Command2, &QPushButton::clicked, this, [this] {
+        FactoryDefaults::show(m_ui, m_image, m_commandLock, m_settings.defaultKey());
+    });
 
     load(applicationName);
 }
