@@ -61,9 +61,11 @@ void FieldEditor::attach(QLineEdit* box, FieldSpec::Field field)
 bool FieldEditor::eventFilter(QObject* watched, QEvent* event)
 {
     const auto found = m_fields.constFind(watched);
-    if (found == m_fields.cend())
+    // A box that is being destroyed is no QLineEdit any more by the time its last events
+    // (losing the focus among them) arrive.
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (found == m_fields.cend() || !box)
         return QObject::eventFilter(watched, event);
-    auto* box = static_cast<QLineEdit*>(watched);
     const FieldSpec& spec = FieldSpec::of(found.value());
 
     switch (event->type()) {

@@ -8,7 +8,7 @@
 
 MacEditToggle::MacEditToggle(const ControlKeyTracker& keys, QLabel* label,
                              std::array<QLineEdit*, 3> boxes, QObject* parent)
-    : QObject(parent), m_keys(keys), m_label(label)
+    : QObject(parent), m_keys(keys)
 {
     for (std::size_t i = 0; i < boxes.size(); ++i)
         m_boxes[i] = boxes[i];
@@ -17,11 +17,13 @@ MacEditToggle::MacEditToggle(const ControlKeyTracker& keys, QLabel* label,
 
 bool MacEditToggle::eventFilter(QObject* watched, QEvent* event)
 {
-    // A click is a left-button release over the label.
-    if (watched == m_label && event->type() == QEvent::MouseButtonRelease) {
+    // A click is a left-button release over the label. (A label being destroyed is no
+    // QLabel any more, and is left alone.)
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (label && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
-            m_label->rect().contains(mouse->position().toPoint()) && m_keys.isControlDown())
+            label->rect().contains(mouse->position().toPoint()) && m_keys.isControlDown())
             toggle();
     }
     return QObject::eventFilter(watched, event);

@@ -27,6 +27,5 @@ private:
     void toggle();
 
     const ControlKeyTracker& m_keys;
-    QPointer<QLabel> m_label;
     std::array<QPointer<QLineEdit>, 3> m_boxes;
 };
