@@ -1,0 +1,105 @@
+#include "link/command_exchange.h"
+
+#include <QEventLoop>
+#include <QScopeGuard>
+
+#include "link/answer_match.h"
+#include "link/link_port.h"
+
+CommandExchange::CommandExchange(LinkPort& port, QTimer* timer, QObject* parent)
+    : QObject(parent), m_port(port), m_timer(timer)
+{
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        m_timer->setInterval(DefaultTimeoutMs);
+    }
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &CommandExchange::onTimeout);
+    connect(&m_port, &LinkPort::received, this, &CommandExchange::wakeIfDone);
+    connect(&m_port, &LinkPort::lost, this, &CommandExchange::wakeIfDone);
+}
+
+CommandExchange::~CommandExchange()
+{
+    abort();
+}
+
+bool CommandExchange::answered() const
+{
+    return AnswerMatch::matches(m_port.receiveBuffer(), m_prefix, m_extraCount);
+}
+
+void CommandExchange::onTimeout()
+{
+    m_timer->stop();
+    m_timedOut = true;
+    if (m_loop)
+        m_loop->quit();
+}
+
+void CommandExchange::wakeIfDone()
+{
+    if (m_loop && (answered() || m_port.isLost()))
+        m_loop->quit();
+}
+
+void CommandExchange::abort()
+{
+    m_aborted = true;
+    if (m_loop)
+        m_loop->quit();
+}
+
+CommandExchange::Result CommandExchange::exchange(const RadioProtocol::Command& command)
+{
+    return exchange(true, command.bytes, command.prefix, command.dataStart, command.extraCount);
+}
+
+CommandExchange::Result CommandExchange::exchange(bool rts, const QByteArray& command,
+                                                  const QByteArray& prefix, int dataStart,
+                                                  int extraCount)
+{
+    if (m_busy)
+        return {Outcome::Busy, {}};
+    m_busy = true;
+    const auto done = qScopeGuard([this] {
+        m_busy = false;
+        m_loop = nullptr;
+    });
+
+    m_port.clearReceiveBuffer();
+    m_port.setRts(rts);
+    m_port.send(command);
+    Q_EMIT commandSent(command);
+
+    m_prefix = prefix;
+    m_extraCount = extraCount;
+    m_timedOut = false;
+    m_aborted = false;
+    m_timer->start();
+
+    if (!prefix.isEmpty()) {
+        QEventLoop loop;
+        m_loop = &loop;
+        // Bytes that come in the same pass after a match spoil it; then the wait goes on,
+        // and can only end by the time-out.
+        while (!answered() && !m_timedOut && !m_aborted && !m_port.isLost())
+            loop.exec();
+        m_loop = nullptr;
+    }
+    if (m_timer)
+        m_timer->stop();
+
+    if (m_aborted)
+        return {Outcome::Aborted, {}};
+    if (m_timedOut)
+        return {Outcome::TimedOut, {}};
+    if (prefix.isEmpty())
+        return {Outcome::Answered, {}};
+    if (!answered())
+        return {Outcome::PortLost, {}};
+
+    Result result{Outcome::Answered, AnswerMatch::dataPart(m_port.receiveBuffer(), dataStart)};
+    m_port.clearReceiveBuffer();
+    return result;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The one place where a port number (1 for "COM1" .. 16) becomes a device of the system.
+//
+// On Windows the system names its ports itself: number n is "COM<n>".
+// Elsewhere the numbers are handed out here:
+//   - section "Ports" of the settings store may name a device for a number
+//     (COM1=/dev/ttyUSB0); such a name always wins;
+//   - every other serial port the system knows gets the lowest free number from 1 to 16,
+//     the ports taken in order of their device paths (ttyUSB2 before ttyUSB10), so the same
+//     hardware gets the same numbers from one start to the next. Ports beyond 16 are left out.
+//
+// The directory is a snapshot: it is taken once at start-up, and the port list and the link
+// use the same one, so what the user picks is what gets opened.
+class PortDirectory
+{
+public:
+    static constexpr int PortCount = 16;
+
+    enum class Naming
+    {
+        ComNames,   // the system's own "COM<n>" names (Windows)
+        Discovered, // numbers handed out here (Linux, macOS)
+    };
+
+    // A serial port as the system reports it.
+    struct KnownPort
+    {
+        QString device;      // system location: "/dev/ttyUSB0", or "COM3" on Windows
+        QString description; // "FT232R USB UART"; may be empty
+    };
+
+    struct Entry
+    {
+        int number = 0;
+        QString device;
+        QString description;
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
+
+    PortDirectory() = default;
+
+    // Numbers the known ports. `named` are the user's COM<n> = device names. `canonical`
+    // turns a device path into the one the system lists (following symbolic links), so a
+    // named link to a known port does not number that port twice; by default paths are taken
+    // as they are.
+    [[nodiscard]] static PortDirectory
+    build(const QList<KnownPort>& known, const QMap<int, QString>& named, Naming naming,
+          const std::function<QString(const QString&)>& canonical = {});
+
+    // The directory for this system: its serial ports as Qt knows them, plus `named`.
+    [[nodiscard]] static PortDirectory discover(const QMap<int, QString>& named);
+
+    [[nodiscard]] static Naming nativeNaming();
+
+    // The device for port number n, if any.
+    [[nodiscard]] std::optional<QString> device(int number) const;
+
+    // The numbered ports in number order.
+    [[nodiscard]] const QList<Entry>& entries() const { return m_entries; }
+
+    // Names for the port list, one per numbered port, each carrying its "(COM<n>)" marker:
+    // "FT232R USB UART - /dev/ttyUSB0 (COM2)", or "/dev/ttyS0 (COM1)" without a description.
+    [[nodiscard]] QStringList descriptiveNames() const;
+    [[nodiscard]] static QString descriptiveName(const Entry& entry, Naming naming);
+
+private:
+    QList<Entry> m_entries;
+    Naming m_naming = Naming::Discovered;
+};

@@ -1,0 +1,166 @@
+#include "link/serial_link.h"
+
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+SerialLink::SerialLink(QObject* parent) : LinkPort(parent)
+{
+    connect(&m_port, &QSerialPort::readyRead, this, &SerialLink::onReadyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &SerialLink::onError);
+}
+
+SerialLink::~SerialLink()
+{
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+QString SerialLink::portLabel() const
+{
+    const QString com = QStringLiteral("COM%1").arg(m_settings.portNumber);
+    return m_device.isEmpty() ? com : QStringLiteral("%1 (%2)").arg(m_device, com);
+}
+
+bool SerialLink::open()
+{
+    if (m_state != State::Closed)
+        (void)close();
+    m_errorDetails.clear();
+    m_device.clear();
+
+    const std::optional<QString> device = m_directory.device(m_settings.portNumber);
+    if (!device) {
+        m_errorDetails = tr("No device is known as COM%1. Choose another port, or name the "
+                            "device for COM%1 in section [Ports] of the settings file "
+                            "(COM%1=/dev/ttyUSB0).")
+                             .arg(m_settings.portNumber);
+        return false;
+    }
+
+    // The line settings first, then the device, then open: the port opens straight into them.
+    m_port.setBaudRate(m_settings.baudRate);
+    m_port.setParity(m_settings.parity == QLatin1Char('M') ? QSerialPort::MarkParity
+                                                           : QSerialPort::NoParity);
+    m_port.setDataBits(static_cast<QSerialPort::DataBits>(m_settings.dataBits));
+    m_port.setStopBits(m_settings.stopBits == 2.0f   ? QSerialPort::TwoStop
+                       : m_settings.stopBits == 1.5f ? QSerialPort::OneAndHalfStop
+                                                     : QSerialPort::OneStop);
+    m_device = *device;
+    m_port.setPortName(*device);
+
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        m_errorDetails = openFailureDetails(*device);
+        m_port.clearError();
+        return false;
+    }
+    m_state = State::Open;
+    applyRts();
+    return true;
+}
+
+QString SerialLink::openFailureDetails(const QString& device) const
+{
+    QString details =
+        tr("%1 (COM%2): %3").arg(device).arg(m_settings.portNumber).arg(m_port.errorString());
+#ifdef Q_OS_UNIX
+    // The usual reason on Linux: the device belongs to a group the user is not in.
+    const QByteArray path = QFile::encodeName(QFileInfo(device).canonicalFilePath());
+    if (m_port.error() == QSerialPort::PermissionError && !path.isEmpty() &&
+        ::access(path.constData(), R_OK | W_OK) != 0) {
+        QString group = QStringLiteral("dialout");
+        struct stat info
+        {
+        };
+        if (::stat(path.constData(), &info) == 0) {
+            if (const struct group* owner = ::getgrgid(info.st_gid))
+                group = QString::fromLocal8Bit(owner->gr_name);
+        }
+        details += QLatin1Char('\n') +
+                   tr("You are not allowed to use %1. Add yourself to the group \"%2\" that "
+                      "owns it (sudo usermod -aG %2 $USER), then log out and in again.")
+                       .arg(device, group);
+    }
+#endif
+    return details;
+}
+
+bool SerialLink::close()
+{
+    m_errorDetails.clear();
+    if (m_state == State::Lost) {
+        // Already closed when the loss was noticed.
+        m_state = State::Closed;
+        return true;
+    }
+    if (m_state == State::Closed)
+        return true;
+
+    m_port.clearError();
+    (void)m_port.setBreakEnabled(false);
+    (void)m_port.setFlowControl(QSerialPort::NoFlowControl);
+    m_port.clearError();
+    m_port.close();
+    m_state = State::Closed;
+    if (m_port.error() != QSerialPort::NoError) {
+        m_errorDetails = tr("%1: %2").arg(portLabel(), m_port.errorString());
+        m_port.clearError();
+        return false;
+    }
+    return true;
+}
+
+void SerialLink::setRts(bool on)
+{
+    m_rts = on;
+    // Flow control is a setting of the port object and holds across opens.
+    if (m_ntFamily)
+        (void)m_port.setFlowControl(on ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
+    if (m_state == State::Open)
+        applyRts();
+}
+
+void SerialLink::applyRts()
+{
+    // Qt refuses to drive RTS by hand under hardware flow control, where the driver owns it;
+    // pseudo-terminals have no RTS at all. Either way there is nothing to do about it.
+    if (m_port.flowControl() != QSerialPort::HardwareControl)
+        (void)m_port.setRequestToSend(m_rts);
+    m_port.clearError();
+}
+
+void SerialLink::send(const QByteArray& command)
+{
+    m_outgoing = command;
+    if (m_state == State::Lost)
+        return; // the loss has been reported already
+    if (m_state != State::Open) {
+        addNotice({LinkNotice::Kind::PortNotOpen, tr("Port not open.  Check the PC Settings page."),
+                   tr("%1 is not open.").arg(portLabel())});
+        return;
+    }
+    if (m_port.write(command) != command.size())
+        m_port.clearError(); // shows as a missing answer
+}
+
+void SerialLink::onReadyRead()
+{
+    appendReceived(m_port.readAll());
+}
+
+void SerialLink::onError(QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::ResourceError || m_state != State::Open)
+        return;
+    m_errorDetails = tr("The port %1 was lost: %2").arg(portLabel(), m_port.errorString());
+    m_state = State::Lost;
+    m_port.clearError();
+    m_port.close();
+    addNotice({LinkNotice::Kind::PortNotOpen, tr("Port not open.  Check the PC Settings page."),
+               m_errorDetails});
+    Q_EMIT lost();
+}

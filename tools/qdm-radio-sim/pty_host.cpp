@@ -1,0 +1,232 @@
+#include "pty_host.h"
+
+#include "eeprom_file.h"
+#include "line_timing.h"
+#include "simulated_radio.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t s_stop = 0;
+
+// A half-received command is forgotten after this much silence, as the radio does.
+constexpr auto InputIdleReset = std::chrono::milliseconds(1000);
+
+QByteArray hex(const QByteArray& bytes)
+{
+    return bytes.toHex(' ').toUpper();
+}
+
+} // namespace
+
+PtyHost::PtyHost(SimulatedRadio& radio, Options options)
+    : m_radio(radio), m_options(std::move(options))
+{
+}
+
+PtyHost::~PtyHost()
+{
+    removeLink();
+    if (m_slave >= 0)
+        ::close(m_slave);
+    if (m_master >= 0)
+        ::close(m_master);
+}
+
+void PtyHost::stop()
+{
+    s_stop = 1;
+}
+
+bool PtyHost::open(QString* error)
+{
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
+        *error = QStringLiteral("cannot create a pseudo-terminal: %1")
+                     .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const char* name = ::ptsname(m_master);
+    if (!name) {
+        *error = QStringLiteral("cannot name the pseudo-terminal");
+        return false;
+    }
+    m_slavePath = QString::fromLocal8Bit(name);
+    m_slave = ::open(name, O_RDWR | O_NOCTTY);
+    if (m_slave < 0) {
+        *error = QStringLiteral("cannot open %1: %2")
+                     .arg(m_slavePath, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    // Raw until a client sets its own line: a serial port does not cook its bytes.
+    termios raw{};
+    if (::tcgetattr(m_slave, &raw) == 0) {
+        ::cfmakeraw(&raw);
+        ::cfsetspeed(&raw, B9600);
+        (void)::tcsetattr(m_slave, TCSANOW, &raw);
+    }
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+
+    if (!m_options.linkPath.isEmpty()) {
+        const QFileInfo existing(m_options.linkPath);
+        if (existing.isSymLink())
+            QFile::remove(m_options.linkPath);
+        else if (existing.exists()) {
+            *error = QStringLiteral("%1 exists and is not a symbolic link").arg(m_options.linkPath);
+            return false;
+        }
+        if (!QFile::link(m_slavePath, m_options.linkPath)) {
+            *error = QStringLiteral("cannot make the link %1").arg(m_options.linkPath);
+            return false;
+        }
+        m_linkMade = true;
+    }
+    return true;
+}
+
+void PtyHost::removeLink()
+{
+    if (!m_linkMade)
+        return;
+    // Only our own link: a later simulator may have taken the name over.
+    if (QFileInfo(m_options.linkPath).symLinkTarget() == m_slavePath)
+        QFile::remove(m_options.linkPath);
+    m_linkMade = false;
+}
+
+void PtyHost::hangUp()
+{
+    if (m_options.verbose)
+        std::fprintf(stderr, "hang-up after %lld bytes\n", static_cast<long long>(m_sent));
+    removeLink();
+    ::close(m_slave);
+    ::close(m_master);
+    m_slave = m_master = -1;
+}
+
+int PtyHost::pollTimeoutMs(Clock::time_point now) const
+{
+    std::optional<Clock::time_point> wake;
+    if (!m_out.empty())
+        wake = m_out.front().due;
+    if (m_inputPending) {
+        const Clock::time_point reset = m_lastInput + InputIdleReset;
+        wake = wake ? std::min(*wake, reset) : reset;
+    }
+    if (!wake)
+        return -1;
+    if (*wake <= now)
+        return 0;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*wake - now).count();
+    return int(std::min<long long>(ms, 60'000));
+}
+
+void PtyHost::take(const QByteArray& bytes, Clock::time_point now)
+{
+    if (m_options.verbose)
+        std::fprintf(stderr, "<- %s\n", hex(bytes).constData());
+    m_lastInput = now;
+    m_inputPending = true;
+
+    const QList<SimulatedRadio::Reply> replies = m_radio.feed(bytes);
+
+    if (m_radio.takeWritten() && !m_options.savePath.isEmpty()) {
+        QString error;
+        if (!EepromFile::write(m_options.savePath, m_radio.eeprom(), &error))
+            std::fprintf(stderr, "qdm-radio-sim: %s\n", qPrintable(error));
+    }
+
+    // The line rate the client set, read now: it may have reopened at another rate.
+    const std::optional<double> charUs = characterMicroseconds(m_slave);
+    const auto charTime = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double, std::micro>(charUs.value_or(0.0)));
+
+    for (const SimulatedRadio::Reply& reply : replies) {
+        if (m_options.verbose)
+            std::fprintf(
+                stderr, "-> %s%s\n", hex(reply.bytes).constData(),
+                reply.delayMs ? qPrintable(QStringLiteral(" after %1 ms").arg(reply.delayMs)) : "");
+        Clock::time_point at = std::max(
+            now + std::chrono::milliseconds(m_options.latencyMs + reply.delayMs), m_lineFree);
+        for (char byte : reply.bytes) {
+            at += charTime;
+            m_out.push_back({byte, at});
+        }
+        m_lineFree = at;
+    }
+}
+
+bool PtyHost::sendDue(Clock::time_point now)
+{
+    QByteArray due;
+    while (!m_out.empty() && m_out.front().due <= now) {
+        if (m_options.hangUpAfter && m_sent + due.size() >= *m_options.hangUpAfter)
+            break;
+        due.append(m_out.front().byte);
+        m_out.pop_front();
+    }
+    if (!due.isEmpty()) {
+        const ssize_t written = ::write(m_master, due.constData(), size_t(due.size()));
+        if (written < 0 && errno == EAGAIN) {
+            // Nobody reads the line; a radio talking to an unplugged cable loses its words.
+            if (m_options.verbose)
+                std::fprintf(stderr, "line full, %lld bytes dropped\n",
+                             static_cast<long long>(due.size()));
+        } else if (written > 0) {
+            m_sent += written;
+        }
+    }
+    const bool limitReached = m_options.hangUpAfter && m_sent >= *m_options.hangUpAfter;
+    if (limitReached && !m_out.empty() && m_out.front().due <= now) {
+        hangUp();
+        return false;
+    }
+    return true;
+}
+
+int PtyHost::run()
+{
+    char buffer[4096];
+    while (!s_stop) {
+        const Clock::time_point before = Clock::now();
+        pollfd pfd{m_master, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, pollTimeoutMs(before));
+        if (ready < 0 && errno != EINTR) {
+            std::perror("qdm-radio-sim: poll");
+            return 1;
+        }
+        const Clock::time_point now = Clock::now();
+        if (ready > 0 && (pfd.revents & POLLIN)) {
+            const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+            if (n > 0)
+                take(QByteArray(buffer, n), now);
+            else if (n < 0 && errno != EAGAIN && errno != EINTR)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } else if (ready > 0) {
+            // Hang-up or error reported without data: do not spin on it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (m_inputPending && now - m_lastInput >= InputIdleReset) {
+            m_radio.discardPartial();
+            m_inputPending = false;
+        }
+        if (!sendDue(now))
+            return 0;
+    }
+    return 0;
+}
