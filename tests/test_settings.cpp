@@ -63,16 +63,26 @@ void TestSettings::storedValuesAreRead_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("expected"); // the field read back, booleans as 0/1
 
-    QTest::newRow("Port 15") << "Port" << "15" << 15;
-    QTest::newRow("Baud 0") << "Baud" << "0" << 0;
-    QTest::newRow("Parity 1") << "Parity" << "1" << 1;
-    QTest::newRow("Xtal 7372800") << "Xtal" << "7372800" << 7372800;
-    QTest::newRow("Multi_Build False") << "Multi_Build" << "False" << 0;
-    QTest::newRow("Multi_Build false") << "Multi_Build" << "false" << 0;
-    QTest::newRow("Multi_Build 0") << "Multi_Build" << "0" << 0;
-    QTest::newRow("Extras_Visible True") << "Extras_Visible" << "True" << 1;
-    QTest::newRow("Extras_Visible TRUE") << "Extras_Visible" << "TRUE" << 1;
-    QTest::newRow("Extras_Visible -1") << "Extras_Visible" << "-1" << 1;
+    QTest::newRow("Port 15") << "Port"
+                             << "15" << 15;
+    QTest::newRow("Baud 0") << "Baud"
+                            << "0" << 0;
+    QTest::newRow("Parity 1") << "Parity"
+                              << "1" << 1;
+    QTest::newRow("Xtal 7372800") << "Xtal"
+                                  << "7372800" << 7372800;
+    QTest::newRow("Multi_Build False") << "Multi_Build"
+                                       << "False" << 0;
+    QTest::newRow("Multi_Build false") << "Multi_Build"
+                                       << "false" << 0;
+    QTest::newRow("Multi_Build 0") << "Multi_Build"
+                                   << "0" << 0;
+    QTest::newRow("Extras_Visible True") << "Extras_Visible"
+                                         << "True" << 1;
+    QTest::newRow("Extras_Visible TRUE") << "Extras_Visible"
+                                         << "TRUE" << 1;
+    QTest::newRow("Extras_Visible -1") << "Extras_Visible"
+                                       << "-1" << 1;
 }
 
 static int field(const StoredSettings& s, const QString& key)
@@ -108,17 +118,28 @@ void TestSettings::corruptValuesFallBack_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("fallback");
 
-    QTest::newRow("Port not a number") << "Port" << "COM3" << 0;
-    QTest::newRow("Port beyond the list") << "Port" << "16" << 0;
-    QTest::newRow("Port negative") << "Port" << "-1" << 0;
-    QTest::newRow("Baud beyond the list") << "Baud" << "10" << 8;
-    QTest::newRow("Baud huge") << "Baud" << "99999999999999999999" << 8;
-    QTest::newRow("Parity 2") << "Parity" << "2" << 0;
-    QTest::newRow("Xtal text") << "Xtal" << "fast" << 14745600;
-    QTest::newRow("Xtal zero") << "Xtal" << "0" << 14745600;
-    QTest::newRow("Xtal beyond 32 bits") << "Xtal" << "4294967296" << 14745600;
-    QTest::newRow("Multi_Build word") << "Multi_Build" << "maybe" << 1;
-    QTest::newRow("Extras_Visible empty") << "Extras_Visible" << "" << 0;
+    QTest::newRow("Port not a number") << "Port"
+                                       << "COM3" << 0;
+    QTest::newRow("Port beyond the list") << "Port"
+                                          << "16" << 0;
+    QTest::newRow("Port negative") << "Port"
+                                   << "-1" << 0;
+    QTest::newRow("Baud beyond the list") << "Baud"
+                                          << "10" << 8;
+    QTest::newRow("Baud huge") << "Baud"
+                               << "99999999999999999999" << 8;
+    QTest::newRow("Parity 2") << "Parity"
+                              << "2" << 0;
+    QTest::newRow("Xtal text") << "Xtal"
+                               << "fast" << 14745600;
+    QTest::newRow("Xtal zero") << "Xtal"
+                               << "0" << 14745600;
+    QTest::newRow("Xtal beyond 32 bits") << "Xtal"
+                                         << "4294967296" << 14745600;
+    QTest::newRow("Multi_Build word") << "Multi_Build"
+                                      << "maybe" << 1;
+    QTest::newRow("Extras_Visible empty") << "Extras_Visible"
+                                          << "" << 0;
 }
 
 void TestSettings::corruptValuesFallBack()

@@ -14,6 +14,8 @@ CommandExchange::CommandExchange(LinkPort& port, QTimer* timer, QObject* parent)
         m_timer->setInterval(DefaultTimeoutMs);
     }
     m_timer->setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: an answer at 2.9 s would then be too late.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &CommandExchange::onTimeout);
     connect(&m_port, &LinkPort::received, this, &CommandExchange::wakeIfDone);
     connect(&m_port, &LinkPort::lost, this, &CommandExchange::wakeIfDone);

@@ -59,11 +59,10 @@ public:
     };
     Q_ENUM(Step)
 
-    // Both false when left out: ReadOptions{} or {.verify = true}.
     struct ReadOptions
     {
-        bool verify;      // compare with the image instead of storing into it
-        bool modeEntered; // the caller entered configuration mode and will leave it
+        bool verify = false;      // compare with the image instead of storing into it
+        bool modeEntered = false; // the caller entered configuration mode and will leave it
     };
 
     ImageTransfer(LinkPort& port, CommandExchange& exchange, QObject* parent = nullptr);
@@ -78,7 +77,11 @@ public:
     // image is left alone and readBackMismatch() says whether any byte differed.
     // Without modeEntered the read enters configuration mode first (and stops there if that
     // fails) and leaves it at the end.
-    [[nodiscard]] LinkResult readImage(ParameterImage& image, ReadOptions options = {});
+    [[nodiscard]] LinkResult readImage(ParameterImage& image, ReadOptions options);
+    [[nodiscard]] LinkResult readImage(ParameterImage& image)
+    {
+        return readImage(image, ReadOptions{});
+    }
     // Writes blocks 0..3 from `image`, each acknowledged before the next. An image with an
     // unset entry is refused before anything is sent. Without modeEntered the write enters
     // and leaves configuration mode itself.

@@ -4,6 +4,7 @@
 
 #ifdef Q_OS_UNIX
 #include <grp.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -154,7 +155,12 @@ void SerialLink::onReadyRead()
 
 void SerialLink::onError(QSerialPort::SerialPortError error)
 {
-    if (error != QSerialPort::ResourceError || m_state != State::Open)
+    if (m_state != State::Open)
+        return;
+    // An unplugged adapter fails its reads with EIO (ResourceError); a line that was hung up
+    // (the far end of a pseudo-terminal closed) reads as end-of-file, which Qt reports as a
+    // ReadError, again and again. Any other read error is left to the time-out.
+    if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && hungUp()))
         return;
     m_errorDetails = tr("The port %1 was lost: %2").arg(portLabel(), m_port.errorString());
     m_state = State::Lost;
@@ -163,4 +169,14 @@ void SerialLink::onError(QSerialPort::SerialPortError error)
     addNotice({LinkNotice::Kind::PortNotOpen, tr("Port not open.  Check the PC Settings page."),
                m_errorDetails});
     Q_EMIT lost();
+}
+
+bool SerialLink::hungUp() const
+{
+#ifdef Q_OS_UNIX
+    pollfd line{int(m_port.handle()), POLLIN, 0};
+    return ::poll(&line, 1, 0) > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL));
+#else
+    return false;
+#endif
 }

@@ -50,6 +50,7 @@ private:
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
     void applyRts();
+    [[nodiscard]] bool hungUp() const;
     [[nodiscard]] QString portLabel() const;
     [[nodiscard]] QString openFailureDetails(const QString& device) const;
 
