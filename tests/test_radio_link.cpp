@@ -76,6 +76,7 @@ private Q_SLOTS:
     void openFailures();
     void sendToClosedPortIsNoticed();
     void reopenTakesNewSettings();
+    void answersArePacedAtTheLineRate();
 };
 
 void TestRadioLink::roundTrip()
@@ -335,6 +336,25 @@ void TestRadioLink::reopenTakesNewSettings()
     QCOMPARE(link.port.serialPort().parity(), QSerialPort::MarkParity);
     // And the radio still answers on the reopened port.
     QVERIFY(link.exchange.exchange(RadioProtocol::enterConfiguration()).ok());
+    QVERIFY(link.port.close());
+}
+
+void TestRadioLink::answersArePacedAtTheLineRate()
+{
+    RadioSimFixture sim;
+    QVERIFY2(sim.start(), qPrintable(sim.failure()));
+    Link link(sim.portDirectory());
+    PortSettings settings;
+    settings.baudRate = 1200;
+    link.port.setSettings(settings);
+    QVERIFY(link.port.open());
+    QVERIFY(link.exchange.exchange(RadioProtocol::enterConfiguration()).ok());
+
+    // 67 characters of 10 bits at 1200 bit/s take more than half a second on a real line.
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(link.exchange.exchange(RadioProtocol::readBlock(0)).ok());
+    QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(link.port.close());
 }
 
