@@ -9,6 +9,7 @@
 #include "image/factory_defaults.h"
 #include "image/form_decoder.h"
 #include "shell/extras_layout.h"
+#include "shell/pc_settings_panel.h"
 #include "shell/twip_geometry.h"
 
 MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
@@ -30,6 +31,12 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     connect(m_ui.Command2, &QPushButton::clicked, this, [this] {
         FactoryDefaults::show(m_ui, m_image, m_commandLock, m_settings.defaultKey());
     });
+    // Before load: the selections that loading makes reach the panel, which ignores them.
+    m_pcSettings = new PcSettingsPanel(
+        {*m_ui.Settings_Port_Box2, *m_ui.Settings_Baud_Box2, *m_ui.Check1, *m_ui.Combo2}, m_state,
+        m_settings, m_link, m_timer3, this);
+    connect(this, &MainWindow::activated, m_pcSettings, &PcSettingsPanel::apply);
+    connect(this, &MainWindow::unloading, this, &MainWindow::unload);
 
     load(applicationName);
 }
@@ -58,6 +65,9 @@ void MainWindow::load(const QString& applicationName)
 #else
     m_state.ntFamily = false;
 #endif
+    m_link.setNtFamily(m_state.ntFamily);
+    // One snapshot for the port list and the link: the entry picked is the device opened.
+    m_link.setPortDirectory(PortDirectory::discover(m_settings.namedPorts()));
     fillPortList();
 }
 
@@ -92,6 +102,15 @@ bool MainWindow::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate)
         activate();
     return QMainWindow::event(event);
+}
+
+void MainWindow::unload()
+{
+    m_transfer.abort();
+    m_exchange.abort();
+    // Nobody is left to tell about a port that would not close.
+    (void)m_link.close();
+    (void)m_link.takeNotices();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

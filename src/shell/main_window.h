@@ -4,12 +4,16 @@
 #include <QTimer>
 
 #include "image/parameter_image.h"
+#include "link/command_exchange.h"
+#include "link/image_transfer.h"
+#include "link/serial_link.h"
 #include "ops/command_lock.h"
 #include "shell/app_settings.h"
 #include "shell/program_state.h"
 #include "ui_main_window.h"
 
 class BaudRateSelector;
+class PcSettingsPanel;
 
 // The utility's one main window. It owns the controls of the inventory (named as the rest of
 // the program refers to them: ui().RFChan1, ui().DES_3, ...), and, for the whole run, the
@@ -33,6 +37,13 @@ public:
     [[nodiscard]] CommandLock& commandLock() { return m_commandLock; }
     // The exchange time-out timer: single shot, 5000 ms until the PC settings are applied.
     [[nodiscard]] QTimer& timer3() { return m_timer3; }
+    // Port slot 0: its settings come from the PC settings panel, its port numbers from the
+    // port directory taken at load.
+    [[nodiscard]] SerialLink& link() { return m_link; }
+    // Commands to the radio on port slot 0, timed by Timer3.
+    [[nodiscard]] CommandExchange& exchange() { return m_exchange; }
+    // Configuration mode and the image transfer: what Read Radio and Write Radio use.
+    [[nodiscard]] ImageTransfer& transfer() { return m_transfer; }
 
     // Loads the stored settings and applies them to the window: port and baud entries of the
     // PC settings, parity, crystal, system configuration and the extras switch with its layout.
@@ -63,6 +74,9 @@ private:
     void setUpHintBoxes();
     // Port discovery fills Settings_Port_Box2 here; until it does, the list keeps COM1..COM16.
     void fillPortList();
+    // Unload: a radio command still waiting is abandoned and port slot 0 closed, without
+    // leaving configuration mode.
+    void unload();
 
     Ui::MainWindow m_ui;
     AppSettings m_settings;
@@ -70,5 +84,9 @@ private:
     ProgramState m_state;
     CommandLock m_commandLock;
     QTimer m_timer3;
+    SerialLink m_link;
+    CommandExchange m_exchange{m_link, &m_timer3};
+    ImageTransfer m_transfer{m_link, m_exchange};
     BaudRateSelector* m_baudRate = nullptr;
+    PcSettingsPanel* m_pcSettings = nullptr;
 };
