@@ -77,6 +77,8 @@ private Q_SLOTS:
     void sendToClosedPortIsNoticed();
     void reopenTakesNewSettings();
     void answersArePacedAtTheLineRate();
+    void rtsAndFlowControl_data();
+    void rtsAndFlowControl();
 };
 
 void TestRadioLink::roundTrip()
@@ -356,6 +358,36 @@ void TestRadioLink::answersArePacedAtTheLineRate()
     QVERIFY(link.exchange.exchange(RadioProtocol::readBlock(0)).ok());
     QVERIFY2(clock.elapsed() >= 500, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(link.port.close());
+}
+
+void TestRadioLink::rtsAndFlowControl_data()
+{
+    QTest::addColumn<bool>("nt");
+    QTest::addColumn<QSerialPort::FlowControl>("duringExchange");
+    QTest::newRow("Windows NT: RTS/CTS follows RTS") << true << QSerialPort::HardwareControl;
+    QTest::newRow("elsewhere only the RTS line") << false << QSerialPort::NoFlowControl;
+}
+
+void TestRadioLink::rtsAndFlowControl()
+{
+    QFETCH(bool, nt);
+    QFETCH(QSerialPort::FlowControl, duringExchange);
+    RadioSimFixture sim;
+    QVERIFY2(sim.start(), qPrintable(sim.failure()));
+    Link link(sim.portDirectory());
+    link.port.setNtFamily(nt);
+
+    QVERIFY(link.transfer.enterConfigurationMode().ok());
+    QVERIFY(link.port.rts());
+    QCOMPARE(link.port.serialPort().flowControl(), duringExchange);
+
+    // The PC settings lower RTS, and with it flow control, also on an open port.
+    link.port.setRts(false);
+    QVERIFY(!link.port.rts());
+    QCOMPARE(link.port.serialPort().flowControl(), QSerialPort::NoFlowControl);
+
+    QVERIFY(link.transfer.leaveConfigurationMode().ok());
+    QCOMPARE(link.port.serialPort().flowControl(), QSerialPort::NoFlowControl);
 }
 
 QTEST_GUILESS_MAIN(TestRadioLink)
