@@ -1,7 +1,5 @@
 #include "link/image_transfer.h"
 
-#include <QScopeGuard>
-
 #include "image/parameter_image.h"
 #include "link/link_port.h"
 #include "link/radio_protocol.h"

@@ -74,9 +74,7 @@ QString SerialLink::openFailureDetails(const QString& device) const
     if (m_port.error() == QSerialPort::PermissionError && !path.isEmpty() &&
         ::access(path.constData(), R_OK | W_OK) != 0) {
         QString group = QStringLiteral("dialout");
-        struct stat info
-        {
-        };
+        struct stat info;
         if (::stat(path.constData(), &info) == 0) {
             if (const struct group* owner = ::getgrgid(info.st_gid))
                 group = QString::fromLocal8Bit(owner->gr_name);
