@@ -8,6 +8,7 @@
 #include "form/parameter_form.h"
 #include "image/factory_defaults.h"
 #include "image/form_decoder.h"
+#include "ops/radio_commands.h"
 #include "shell/extras_layout.h"
 #include "shell/pc_settings_panel.h"
 #include "shell/twip_geometry.h"
@@ -37,6 +38,9 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
         m_settings, m_link, m_timer3, this);
     connect(this, &MainWindow::activated, m_pcSettings, &PcSettingsPanel::apply);
     connect(this, &MainWindow::unloading, this, &MainWindow::unload);
+    auto* radio = new RadioCommands(*this);
+    connect(m_ui.Button_Read, &QPushButton::clicked, radio, &RadioCommands::readRadio);
+    connect(m_ui.Button_Write, &QPushButton::clicked, radio, &RadioCommands::writeRadio);
 
     load(applicationName);
 }

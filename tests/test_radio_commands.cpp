@@ -1,0 +1,467 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "image/image_layout.h"
+#include "link/radio_protocol.h"
+#include "ops/radio_commands.h"
+#include "shell/main_window.h"
+#include "support/message_recorder.h"
+#include "support/radio_sim_fixture.h"
+#include "support/sample_image.h"
+
+namespace L = ImageLayout;
+
+namespace {
+
+const QString App = QStringLiteral("qdm-radio-commands-test");
+
+const QString ReadOk = QStringLiteral("Read successful.");
+const QString ReadFailed = QStringLiteral("Unable to read QDM.  Please cycle power and try again.");
+const QString NoImage =
+    QStringLiteral("You must fill in all of the values before programming the radio.");
+const QString Confirm = QStringLiteral("Press OK to save these changes to the QDM.");
+const QString Unaddressed =
+    QStringLiteral("This radio is not addressed to any other radio. \r\n"
+                   "Press OK to continue and save these changes to the QDM.");
+const QString Corrupted =
+    QStringLiteral("EEPROM corrupted! Contact technical support for assistance.");
+const QString Updated = QStringLiteral("EEPROM successfully updated.  Power must be cycled on "
+                                       "the QDM before changes will take effect.");
+
+QByteArray radioBytes()
+{
+    return sampleImage().bytes(0, ParameterImage::Size).value_or(QByteArray());
+}
+
+// The addresses a write may change: the form's parameters, including the MAC bytes the form
+// may overwrite.
+QSet<int> formAddresses()
+{
+    QSet<int> owned{L::BitTime,   L::RfChannel,
+                    L::Role,      L::BaudDivisor,
+                    L::Reserved,  L::OptionsA,
+                    L::TxRetries, L::BroadcastAttempts,
+                    L::OptionsB,  L::InterfaceTimeout,
+                    L::ModemMode, L::ParityEnable,
+                    L::SystemId,  L::ZnMode};
+    for (int i = 0; i < L::DestAddrLength; ++i)
+        owned.insert(L::DestAddrStart + i);
+    for (int i = 0; i < L::KeyLength; ++i)
+        owned.insert(L::KeyStart + i);
+    for (int a = L::MacEntryStart; a < L::MacStart + L::MacLength; ++a)
+        owned.insert(a);
+    return owned;
+}
+
+// A window whose COM1 is the simulator (when one is given), activated so that the PC settings
+// are applied and the exchange time-out is 3000 ms.
+std::unique_ptr<MainWindow> openWindow(const RadioSimFixture* sim = nullptr)
+{
+    if (sim)
+        sim->pointSettingsAt(App, 1);
+    auto window = std::make_unique<MainWindow>(App);
+    window->activate();
+    return window;
+}
+
+QList<QByteArray> sentCommands(const QSignalSpy& spy)
+{
+    QList<QByteArray> commands;
+    for (const QList<QVariant>& call : spy)
+        commands.append(call.at(0).toByteArray());
+    return commands;
+}
+
+bool anyWrite(const QList<QByteArray>& commands)
+{
+    return std::any_of(commands.begin(), commands.end(), [](const QByteArray& c) {
+        return c.size() > 1 && c.at(1) == RadioProtocol::WriteBlockOp;
+    });
+}
+
+} // namespace
+
+// Read Radio and Write Radio in the window, against a simulated radio on a pseudo-terminal:
+// what the user is asked and told, what reaches the radio, and what the window shows while
+// a command runs.
+class TestRadioCommands : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void readShowsTheRadio();
+    void readWithoutRadio();
+    void writeBeforeAnyImageRefuses();
+    void confirmation_data();
+    void confirmation();
+    void writeKeepsTheRadiosOwnBytes_data();
+    void writeKeepsTheRadiosOwnBytes();
+    void corruptedReadBack();
+    void unencodableFieldRefuses_data();
+    void unencodableFieldRefuses();
+    void progressAndLockWhileRunning();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestRadioCommands::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+}
+
+void TestRadioCommands::init()
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QDM"), App);
+    store.clear();
+    store.sync();
+}
+
+void TestRadioCommands::readShowsTheRadio()
+{
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({}, radioBytes()), qPrintable(sim.failure()));
+    auto window = openWindow(&sim);
+    auto& ui = window->ui();
+    MessageRecorder messages;
+
+    ui.Button_Read->click();
+
+    QCOMPARE(messages.texts(), QStringList{ReadOk});
+    QVERIFY(window->image() == sampleImage());
+    QCOMPARE(ui.RFChan1->text(), "20");
+    QCOMPARE(ui.sys1->text(), "200");
+    QCOMPARE(ui.TXRetries->text(), "5");
+    QCOMPARE(ui.CS_Box2->currentText(), "Server");
+    QCOMPARE(ui.Box_DestAddr_2->text(), "0A");
+    QCOMPARE(ui.DES_6->text(), "222");
+    QCOMPARE(ui.KV_Baud_Comb_Box->currentText(), "9600");
+    QCOMPARE(ui.KV_BaudBox0->currentText(), "232");
+    QCOMPARE(window->link().state(), LinkPort::State::Closed);
+}
+
+void TestRadioCommands::readWithoutRadio()
+{
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({"--no-answer", "all"}, radioBytes()), qPrintable(sim.failure()));
+    auto window = openWindow(&sim);
+    auto& ui = window->ui();
+    MessageRecorder messages;
+
+    ui.Button_Read->click();
+
+    QCOMPARE(messages.texts(), QStringList{ReadFailed});
+    QCOMPARE(ui.RFChan1->text(), QString()); // the form is left as it was
+    QVERIFY(!window->image().isSet(0));
+    // The port is not kept from other programs, and the window is usable at once.
+    QCOMPARE(window->link().state(), LinkPort::State::Closed);
+    QVERIFY(ui.Button_Read->isEnabled());
+    QVERIFY(ui.Button_Write->isEnabled());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestRadioCommands::writeBeforeAnyImageRefuses()
+{
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({}, radioBytes()), qPrintable(sim.failure()));
+    auto window = openWindow(&sim);
+    MessageRecorder messages;
+    QSignalSpy sent(&window->exchange(), &CommandExchange::commandSent);
+
+    window->ui().Button_Write->click();
+
+    QCOMPARE(messages.texts(), QStringList{NoImage});
+    QCOMPARE(messages.shown().at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(sent.count(), 0);
+    QCOMPARE(window->link().state(), LinkPort::State::Closed);
+    QCOMPARE(sim.eeprom(), radioBytes());
+}
+
+void TestRadioCommands::confirmation_data()
+{
+    QTest::addColumn<bool>("multiBuild");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QStringList>("dest");
+    QTest::addColumn<QString>("question");
+
+    const QStringList blank{"00", "11", "22", "FF", "FF", "FF"};
+    QTest::newRow("point-to-point server, blank destination") << false << 0 << blank << Unaddressed;
+    QTest::newRow("boxes 0 to 2 play no part")
+        << false << 0 << QStringList{"FF", "FF", "FF", "FF", "FF", "FF"} << Unaddressed;
+    QTest::newRow("point-to-multipoint server") << true << 0 << blank << Confirm;
+    QTest::newRow("point-to-point client") << false << 1 << blank << Confirm;
+    QTest::newRow("no role selected") << false << -1 << blank << Confirm;
+    QTest::newRow("box 5 FE") << false << 0 << QStringList{"00", "11", "22", "FF", "FF", "FE"}
+                              << Confirm;
+    QTest::newRow("small letters ff")
+        << false << 0 << QStringList{"00", "11", "22", "ff", "FF", "FF"} << Confirm;
+}
+
+void TestRadioCommands::confirmation()
+{
+    QFETCH(bool, multiBuild);
+    QFETCH(int, role);
+    QFETCH(QStringList, dest);
+    QFETCH(QString, question);
+
+    // Cancel on either question: nothing goes to the radio and nothing changes.
+    auto window = openWindow();
+    auto& ui = window->ui();
+    window->image().fill(255);
+    const ParameterImage before = window->image();
+    window->state().multiBuild = multiBuild;
+    ui.CS_Box2->setCurrentIndex(role);
+    const QList<QLineEdit*> boxes{ui.Box_DestAddr_0, ui.Box_DestAddr_1, ui.Box_DestAddr_2,
+                                  ui.Box_DestAddr_3, ui.Box_DestAddr_4, ui.Box_DestAddr_5};
+    for (int i = 0; i < boxes.size(); ++i)
+        boxes[i]->setText(dest.at(i));
+    ui.RFChan1->setText("33");
+    MessageRecorder messages;
+    messages.answerNext(QMessageBox::Cancel);
+    QSignalSpy sent(&window->exchange(), &CommandExchange::commandSent);
+
+    ui.Button_Write->click();
+
+    QCOMPARE(messages.texts(), QStringList{question});
+    QCOMPARE(messages.shown().at(0).buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(sent.count(), 0);
+    QCOMPARE(window->link().state(), LinkPort::State::Closed);
+    QVERIFY(window->image() == before);
+    QCOMPARE(ui.RFChan1->text(), "33");
+}
+
+void TestRadioCommands::writeKeepsTheRadiosOwnBytes_data()
+{
+    QTest::addColumn<QString>("before"); // what filled the image before the write
+
+    QTest::newRow("after Read Radio") << "read";
+    QTest::newRow("after Show Defaults") << "defaults";
+    QTest::newRow("after a file was loaded") << "loaded";
+}
+
+void TestRadioCommands::writeKeepsTheRadiosOwnBytes()
+{
+    QFETCH(QString, before);
+
+    const QByteArray radio = radioBytes();
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({}, radio), qPrintable(sim.failure()));
+    auto window = openWindow(&sim);
+    auto& ui = window->ui();
+    MessageRecorder messages;
+    ui.Button_Read->click();
+    QCOMPARE(messages.texts(), QStringList{ReadOk});
+    messages.clear();
+
+    if (before == QLatin1String("defaults")) {
+        ui.Command2->click();
+        QVERIFY(window->image().value(0) == 255);
+    } else if (before == QLatin1String("loaded")) {
+        ParameterImage loaded;
+        for (int a = 0; a < ParameterImage::Size; ++a)
+            loaded.set(a, static_cast<quint8>(255 - a));
+        window->image() = loaded;
+    }
+
+    ui.RFChan1->setText("33");
+    ui.TXRetries->setText("7");
+    ui.DES_0->setText("99");
+    ui.Box_DestAddr_0->setText("AB");
+    ui.CS_Box2->setCurrentIndex(1);
+    ui.MAC_2->show();
+    ui.MAC_2->setText("C4");
+
+    ui.Button_Write->click();
+
+    QCOMPARE(messages.texts(), (QStringList{Confirm, Updated}));
+    const QByteArray eeprom = sim.eeprom();
+    QCOMPARE(eeprom.size(), ParameterImage::Size);
+    QCOMPARE(quint8(eeprom.at(L::RfChannel)), 33);
+    QCOMPARE(quint8(eeprom.at(L::TxRetries)), 7);
+    QCOMPARE(quint8(eeprom.at(L::KeyStart)), 99);
+    QCOMPARE(quint8(eeprom.at(L::DestAddrStart)), 0xAB);
+    QCOMPARE(quint8(eeprom.at(L::Role)), 2);
+    QCOMPARE(quint8(eeprom.at(L::NodeNumber)), 0xC4);
+    QCOMPARE(quint8(eeprom.at(L::Reserved)), 0);
+    const QSet<int> owned = formAddresses();
+    for (int a = 0; a < ParameterImage::Size; ++a) {
+        if (!owned.contains(a))
+            QVERIFY2(eeprom.at(a) == radio.at(a), qPrintable(QStringLiteral("address %1").arg(a)));
+    }
+    // The other bits of the option bytes are the radio's (sample: 69 = 0x41, 86 = 0x06).
+    QCOMPARE(quint8(eeprom.at(L::OptionsA)) & 0xBD, 0x01);
+    QCOMPARE(quint8(eeprom.at(L::OptionsB)) & 0xE9, 0x00);
+    // The image holds what was written; the MAC box was taken and put away.
+    QCOMPARE(window->image().bytes(0, ParameterImage::Size), eeprom);
+    QVERIFY(ui.MAC_2->isHidden());
+    QCOMPARE(ui.MAC_2->text(), QString());
+    QCOMPARE(window->link().state(), LinkPort::State::Closed);
+}
+
+void TestRadioCommands::corruptedReadBack()
+{
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({"--corrupt-readback", "100"}, radioBytes()), qPrintable(sim.failure()));
+    auto window = openWindow(&sim);
+    MessageRecorder messages;
+    window->ui().Button_Read->click();
+    messages.clear();
+    QSignalSpy sent(&window->exchange(), &CommandExchange::commandSent);
+
+    window->ui().Button_Write->click();
+
+    QCOMPARE(messages.texts(), (QStringList{Confirm, Corrupted}));
+    QVERIFY(!sent.isEmpty());
+    QCOMPARE(sent.last().at(0).toByteArray(), RadioProtocol::leaveConfiguration().bytes);
+    QCOMPARE(window->link().state(), LinkPort::State::Closed);
+}
+
+void TestRadioCommands::unencodableFieldRefuses_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty transmit retries") << "TXRetries"
+                                            << ""
+                                            << "Transmit Retries must be a number from 0 to 255.";
+    QTest::newRow("key byte above 255")
+        << "DES_3"
+        << "256"
+        << "Data Encryption Key section 4 must be a number from 0 to 255.";
+    QTest::newRow("destination box not hexadecimal")
+        << "Box_DestAddr_2"
+        << "G1"
+        << "Destination Address section 3 must be two hexadecimal digits from 00 to FF.";
+    QTest::newRow("shown MAC box not hexadecimal")
+        << "MAC_1"
+        << "ZZ"
+        << "MAC Address section 2 must be two hexadecimal digits from 00 to FF.";
+}
+
+void TestRadioCommands::unencodableFieldRefuses()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+
+    const QByteArray radio = radioBytes();
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({}, radio), qPrintable(sim.failure()));
+    auto window = openWindow(&sim);
+    auto& ui = window->ui();
+    MessageRecorder messages;
+    ui.Button_Read->click();
+    messages.clear();
+
+    // An image that is not the radio's, so that the re-read shows, and a good edit beside the
+    // bad one, so that a half-done encode would show.
+    window->image().fill(255);
+    ui.RFChan1->setText("33");
+    auto* field = window->findChild<QLineEdit*>(box);
+    QVERIFY(field);
+    field->show();
+    field->setText(text);
+    QSignalSpy sent(&window->exchange(), &CommandExchange::commandSent);
+
+    ui.Button_Write->click();
+
+    QCOMPARE(messages.texts(), (QStringList{Confirm, message}));
+    const QList<QByteArray> commands = sentCommands(sent);
+    QVERIFY(!anyWrite(commands));
+    QVERIFY(!commands.isEmpty());
+    QCOMPARE(commands.last(), RadioProtocol::leaveConfiguration().bytes);
+    QCOMPARE(window->link().state(), LinkPort::State::Closed);
+    QCOMPARE(sim.eeprom(), radio);
+    QVERIFY(window->image() == sampleImage()); // as read, untouched by the refused encode
+    QCOMPARE(field->text(), text);
+}
+
+void TestRadioCommands::progressAndLockWhileRunning()
+{
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({}, radioBytes()), qPrintable(sim.failure()));
+    auto window = openWindow(&sim);
+    auto& ui = window->ui();
+    {
+        MessageRecorder messages;
+        ui.Button_Read->click();
+    }
+    auto* status = window->findChild<QLabel*>(QStringLiteral("RadioStatus"));
+    auto* bar = window->findChild<QProgressBar*>(QStringLiteral("RadioProgress"));
+    auto* commands = window->findChild<RadioCommands*>();
+    QVERIFY(status && bar && commands);
+
+    struct Seen
+    {
+        QString status;
+        int value;
+        bool busyCursor;
+        bool commandsEnabled;
+    };
+    QList<Seen> seen;
+    connect(&window->transfer(), &ImageTransfer::progress, this, [&] {
+        seen.append({status->text(), bar->value(), QApplication::overrideCursor() != nullptr,
+                     ui.Button_Read->isEnabled() || ui.Button_Write->isEnabled() ||
+                         ui.Command4_1->isEnabled() || ui.Command3_1->isEnabled() ||
+                         ui.Command2->isEnabled()});
+        // A second command started meanwhile is refused without a word.
+        if (seen.size() == 2)
+            commands->readRadio();
+    });
+    // Which boxes come up with the busy cursor still over them.
+    QStringList boxes;
+    QList<bool> busyUnderBox;
+    const auto previous = Messages::setPresenter([&](QMessageBox& box) {
+        boxes.append(box.text());
+        busyUnderBox.append(QApplication::overrideCursor() != nullptr);
+        return QMessageBox::Ok;
+    });
+
+    ui.Button_Write->click();
+    Messages::setPresenter(previous);
+
+    QCOMPARE(boxes, (QStringList{Confirm, Updated}));
+    QCOMPARE(busyUnderBox, (QList<bool>{false, false}));
+
+    QStringList statuses{"Entering configuration mode..."};
+    for (const char* pass : {"read", "written", "verified"}) {
+        for (int k = 1; k <= 4; ++k)
+            statuses.append(QStringLiteral("Block %1 of 4 %2").arg(k).arg(QLatin1String(pass)));
+    }
+    statuses.append("Leaving configuration mode...");
+    QStringList shownStatuses;
+    for (int i = 0; i < seen.size(); ++i) {
+        shownStatuses.append(seen[i].status);
+        QCOMPARE(seen[i].value, i + 1);
+        QVERIFY(seen[i].busyCursor);
+        QVERIFY(!seen[i].commandsEnabled);
+    }
+    QCOMPARE(shownStatuses, statuses);
+    QCOMPARE(bar->maximum(), statuses.size());
+
+    // Over: the window is as before the command.
+    QVERIFY(status->isHidden());
+    QVERIFY(bar->isHidden());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(ui.Button_Read->isEnabled());
+    QVERIFY(ui.Button_Write->isEnabled());
+    QVERIFY(ui.Command2->isEnabled());
+    QVERIFY(!window->commandLock().isHeld());
+}
+
+QTEST_MAIN(TestRadioCommands)
+#include "test_radio_commands.moc"
