@@ -37,10 +37,8 @@ RadioCommands::~RadioCommands() = default;
 void RadioCommands::enableCommands(bool enabled)
 {
     auto& ui = m_window.ui();
-    for (QWidget* button :
-         {static_cast<QWidget*>(ui.Button_Read), static_cast<QWidget*>(ui.Button_Write),
-          static_cast<QWidget*>(ui.Command4_1), static_cast<QWidget*>(ui.Command3_1),
-          static_cast<QWidget*>(ui.Command2)})
+    for (QPushButton* button :
+         {ui.Button_Read, ui.Button_Write, ui.Command4_1, ui.Command3_1, ui.Command2})
         button->setEnabled(enabled);
 }
 
