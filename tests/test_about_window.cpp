@@ -8,6 +8,8 @@
 
 #include "ops/about_window.h"
 #include "shell/app_settings.h"
+#include "shell/main_window.h"
+#include "shell/twip_geometry.h"
 #include "support/message_recorder.h"
 
 // The About window: its texts, the opening animation, the disabled owner, the service words
@@ -31,6 +33,7 @@ private Q_SLOTS:
     void keysStillReachTheFocusedControl();
     void wordDoesNotSpanOpenings();
     void help();
+    void mainWindowButtons();
 
 private:
     AboutWindow* openWindow();
@@ -145,8 +148,8 @@ void TestAboutWindow::animationRunsOnceAndOwnerWaits()
     QVERIFY(window->isAnimating());
 
     QTRY_VERIFY_WITH_TIMEOUT(!window->isAnimating(), 10000);
-    QCOMPARE(label->y(), AboutWindow::twipsToPixels(10, dpiY));
-    QCOMPARE(text->x(), AboutWindow::twipsToPixels(129, dpiX));
+    QCOMPARE(label->y(), TwipGeometry::toPixels(10, dpiY));
+    QCOMPARE(text->x(), TwipGeometry::toPixels(129, dpiX));
     QVERIFY2(qAbs(image->width() - 144) <= 1, qPrintable(QString::number(image->width())));
     QVERIFY2(qAbs(image->height() - 57) <= 1, qPrintable(QString::number(image->height())));
     QVERIFY(!m_owner->isEnabled());
@@ -155,7 +158,7 @@ void TestAboutWindow::animationRunsOnceAndOwnerWaits()
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(window, &activate);
     QVERIFY(!window->isAnimating());
-    QCOMPARE(label->y(), AboutWindow::twipsToPixels(10, dpiY));
+    QCOMPARE(label->y(), TwipGeometry::toPixels(10, dpiY));
 
     QTest::mouseClick(window->findChild<QPushButton*>("Okay"), Qt::LeftButton);
     QVERIFY(m_owner->isEnabled());
@@ -316,6 +319,52 @@ void TestAboutWindow::help()
     QCOMPARE(recorder.texts(), QStringList{"See your instruction manual."});
     QCOMPARE(recorder.shown().constFirst().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(m_owner->isEnabled());
+}
+
+void TestAboutWindow::mainWindowButtons()
+{
+    MessageRecorder recorder;
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QDM"),
+              AppSettings::executableBaseName())
+        .clear();
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(window->ui().Label8->isHidden());
+
+    window->ui().Button_Help->click();
+    QCOMPARE(recorder.texts(), QStringList{"See your instruction manual."});
+    QVERIFY(!window->aboutWindow());
+    recorder.clear();
+
+    window->ui().Button_About->click();
+    QPointer<AboutWindow> about = window->aboutWindow();
+    QVERIFY(about);
+    QVERIFY(!window->isEnabled());
+    QVERIFY(about->isEnabled());
+
+    // The extras words change the main window's layout at once; the parity words do not.
+    QTest::keyClicks(about, QStringLiteral("VNNRFYRUCM"));
+    QVERIFY(!window->ui().Label8->isHidden());
+    QTest::keyClicks(about, QStringLiteral("XURUGVTBBT"));
+    QVERIFY(!window->ui().Label8->isHidden());
+    QTest::keyClicks(about, QStringLiteral("JJPCCPUPYN"));
+    QVERIFY(window->ui().Label8->isHidden());
+    QCOMPARE(recorder.texts(),
+             (QStringList{"Extra settings now visible.", "Extra settings now hidden.",
+                          "Extra settings now hidden."}));
+
+    QTest::mouseClick(about->findChild<QPushButton*>("Okay"), Qt::LeftButton);
+    QVERIFY(window->isEnabled());
+    QTRY_VERIFY(!window->aboutWindow());
+
+    // Closing the main window closes an open About window with it.
+    window->ui().Button_About->click();
+    about = window->aboutWindow();
+    QVERIFY(about);
+    window->close();
+    QVERIFY(!about || !about->isVisible());
+    window.reset();
+    QVERIFY(about.isNull());
 }
 
 QTEST_MAIN(TestAboutWindow)

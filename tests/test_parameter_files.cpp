@@ -1,5 +1,8 @@
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -7,7 +10,9 @@
 #include "ops/command_lock.h"
 #include "ops/ee_format.h"
 #include "ops/parameter_files.h"
+#include "shell/main_window.h"
 #include "support/message_recorder.h"
+#include "support/sample_image.h"
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -20,6 +25,7 @@ class TestParameterFiles : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void savedFileLoadsBackByteForByte();
     void fixtureRoundTripsUnchanged();
@@ -35,6 +41,8 @@ private Q_SLOTS:
     void unwritableTarget_data();
     void unwritableTarget();
     void refusedWhileAnotherCommandRuns();
+    void windowButtonsLoadIntoTheForm();
+    void windowBadFileLeavesTheForm();
 
 private:
     // A ParameterFiles on m_image whose pickers answer with m_nextPath (cancel when empty)
@@ -44,6 +52,7 @@ private:
     static void writeFile(const QString& path, const QByteArray& data);
     static QByteArray readFile(const QString& path);
 
+    QTemporaryDir m_settingsDir;
     std::unique_ptr<QTemporaryDir> m_dir;
     ParameterImage m_image;
     CommandLock m_lock;
@@ -75,6 +84,13 @@ QByteArray TestParameterFiles::readFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+void TestParameterFiles::initTestCase()
+{
+    // The window tests below build a MainWindow, which reads the settings store.
+    QVERIFY(m_settingsDir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
 }
 
 void TestParameterFiles::init()
@@ -391,6 +407,59 @@ void TestParameterFiles::refusedWhileAnotherCommandRuns()
     QVERIFY(m_offered.isEmpty());
     QCOMPARE(m_image, before);
     QCOMPARE(readFile(m_nextPath), fileOf("00", 256));
+}
+
+void TestParameterFiles::windowButtonsLoadIntoTheForm()
+{
+    MessageRecorder recorder;
+    MainWindow window;
+    window.parameterFiles().setPickers([this](const QString&) { return m_nextPath; },
+                                       [this](const QString&) { return m_nextPath; });
+
+    // Nothing read or loaded yet: Save to File does nothing at all.
+    m_nextPath = path(QStringLiteral("early.ee"));
+    window.ui().Command3_1->click();
+    QVERIFY(recorder.shown().isEmpty());
+    QVERIFY(!QFile::exists(m_nextPath));
+
+    ParameterImage image = sampleImage();
+    image.set(64, 33); // RF channel
+    m_nextPath = path(QStringLiteral("sample.ee"));
+    writeFile(m_nextPath, *EeFormat::serialise(image));
+    window.ui().Command4_1->click();
+    QCOMPARE(recorder.texts(), QStringList{"File successfully loaded."});
+    QCOMPARE(window.image(), image);
+    QCOMPARE(window.ui().RFChan1->text(), QStringLiteral("33"));
+
+    recorder.clear();
+    const QString copy = path(QStringLiteral("copy.ee"));
+    m_nextPath = copy;
+    window.ui().Command3_1->click();
+    QCOMPARE(recorder.texts(), QStringList{"File successfully created."});
+    QCOMPARE(readFile(copy), readFile(path(QStringLiteral("sample.ee"))));
+}
+
+void TestParameterFiles::windowBadFileLeavesTheForm()
+{
+    MessageRecorder recorder;
+    MainWindow window;
+    window.image() = sampleImage();
+    QVERIFY(window.decodeImage());
+    QCOMPARE(window.ui().RFChan1->text(), QStringLiteral("20"));
+
+    // The bad line comes after the RF channel's line: nothing before it may be used either.
+    QByteArray text = EeFormat::serialise(sampleImage()).value();
+    text.replace(64 * 4, 2, "21");
+    text.replace(200 * 4, 2, "XY");
+    m_nextPath = path(QStringLiteral("bad.ee"));
+    writeFile(m_nextPath, text);
+    window.parameterFiles().setPickers({}, [this](const QString&) { return m_nextPath; });
+    window.ui().Command4_1->click();
+
+    QCOMPARE(recorder.shown().size(), 1);
+    QVERIFY(recorder.texts().constFirst().contains(QLatin1String("Line 201")));
+    QCOMPARE(window.image(), sampleImage());
+    QCOMPARE(window.ui().RFChan1->text(), QStringLiteral("20"));
 }
 
 QTEST_MAIN(TestParameterFiles)

@@ -1,6 +1,10 @@
 #include <QComboBox>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "link/port_directory.h"
+#include "shell/main_window.h"
 #include "shell/port_list.h"
 #include "support/message_recorder.h"
 
@@ -12,11 +16,23 @@ class TestPortList : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void entryTexts_data();
     void entryTexts();
     void fillKeepsSixteenEntriesAndSelection();
     void fillWithoutCatalogueSaysSo();
+    void directoryNamesLandOnTheirNumbers();
+    void mainWindowShowsTheMachinesPorts();
+
+private:
+    QTemporaryDir m_dir;
 };
+
+void TestPortList::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+}
 
 static QStringList expectedTexts(const Overrides& overrides)
 {
@@ -95,6 +111,48 @@ void TestPortList::fillWithoutCatalogueSaysSo()
         QCOMPARE(box.itemText(i), QStringLiteral("COM%1").arg(i + 1));
     QCOMPARE(recorder.texts(), QStringList{"Can't find COM Ports in Registry."});
     QCOMPARE(recorder.shown().constFirst().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+void TestPortList::directoryNamesLandOnTheirNumbers()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows names its ports in the registry");
+#else
+    const PortDirectory directory = PortDirectory::build(
+        {{QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART")},
+         {QStringLiteral("/dev/ttyS0"), QString()}},
+        {{3, QStringLiteral("/dev/ttyACM0")}}, PortDirectory::Naming::Discovered);
+    const auto names = PortList::systemPortNames(false, directory);
+    QVERIFY(names.has_value());
+    const QStringList texts = PortList::entryTexts(*names);
+    QCOMPARE(texts.size(), 16);
+    for (const PortDirectory::Entry& entry : directory.entries()) {
+        const QString text = texts.at(entry.number - 1);
+        QVERIFY2(text.contains(entry.device), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("(COM%1)").arg(entry.number)), qPrintable(text));
+    }
+    QCOMPARE(directory.entries().size(), 3);
+    QCOMPARE(texts.at(2), QStringLiteral("/dev/ttyACM0 (COM3)"));
+#endif
+}
+
+void TestPortList::mainWindowShowsTheMachinesPorts()
+{
+    MessageRecorder recorder;
+    MainWindow window;
+    const QComboBox& box = *window.ui().Settings_Port_Box2;
+    QStringList shown;
+    for (int i = 0; i < box.count(); ++i)
+        shown.append(box.itemText(i));
+#ifdef Q_OS_WIN
+    QCOMPARE(shown.size(), 16);
+#else
+    // The list and the link share one directory: entry n - 1 names the device port n opens.
+    QCOMPARE(shown, PortList::entryTexts(window.link().portDirectory().descriptiveNames()));
+    for (const PortDirectory::Entry& entry : window.link().portDirectory().entries())
+        QVERIFY(shown.at(entry.number - 1).contains(entry.device));
+    QVERIFY(recorder.shown().isEmpty());
+#endif
 }
 
 QTEST_MAIN(TestPortList)

@@ -5,6 +5,7 @@
 
 #include "shell/app_settings.h"
 #include "shell/messages.h"
+#include "shell/twip_geometry.h"
 #include "ui_about_window.h"
 
 #ifndef QDM_VERSION_MAJOR
@@ -128,17 +129,12 @@ QString AboutWindow::contactText()
     return lines.join(QStringLiteral("\r\n"));
 }
 
-int AboutWindow::twipsToPixels(double twips, int dotsPerInch)
-{
-    return qRound(twips * dotsPerInch / TwipsPerInch);
-}
-
 void AboutWindow::place()
 {
     const int dpiX = logicalDpiX();
     const int dpiY = logicalDpiY();
-    const auto x = [dpiX](double twips) { return twipsToPixels(twips, dpiX); };
-    const auto y = [dpiY](double twips) { return twipsToPixels(twips, dpiY); };
+    const auto x = [dpiX](double twips) { return TwipGeometry::toPixels(qRound(twips), dpiX); };
+    const auto y = [dpiY](double twips) { return TwipGeometry::toPixels(qRound(twips), dpiY); };
 
     setFixedSize(x(WindowWidth), y(WindowHeight));
     m_ui->Label1->setGeometry(x(LabelLeft), y(m_labelTop), x(LabelWidth), y(LabelHeight));

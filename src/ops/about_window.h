@@ -45,8 +45,6 @@ public:
     // The eight lines of the contact box joined by CR LF, without a line end after the last.
     [[nodiscard]] static QString contactText();
 
-    [[nodiscard]] static int twipsToPixels(double twips, int dotsPerInch);
-
     [[nodiscard]] bool isAnimating() const { return m_timer.isActive(); }
 
 public Q_SLOTS:

@@ -66,8 +66,13 @@ ParameterFiles::ParameterFiles(ParameterImage& image, CommandLock& lock,
 
 void ParameterFiles::setPickers(Picker save, Picker open)
 {
-    m_pickSave = std::move(save);
-    m_pickOpen = std::move(open);
+    QWidget* window = m_window;
+    m_pickSave =
+        save ? std::move(save)
+             : Picker([window](const QString& offered) { return askSaveName(window, offered); });
+    m_pickOpen =
+        open ? std::move(open)
+             : Picker([window](const QString& offered) { return askOpenName(window, offered); });
 }
 
 std::optional<QString> ParameterFiles::askSaveName(QWidget* parent, const QString& offered)

@@ -37,7 +37,8 @@ public:
     ParameterFiles(ParameterImage& image, CommandLock& lock, std::function<void()> decode,
                    QWidget* window);
 
-    // Replaces the file dialogs, for tests and for a caller that already knows the file.
+    // Replaces the file dialogs, for tests and for a caller that already knows the file. An
+    // empty picker keeps its dialog.
     void setPickers(Picker save, Picker open);
 
     Outcome save();

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 
+#include "link/port_directory.h"
 #include "shell/messages.h"
 
 #ifdef Q_OS_WIN
@@ -46,15 +47,14 @@ QStringList PortList::entryTexts(const QStringList& names)
     return texts;
 }
 
-std::optional<QStringList> PortList::systemPortNames(bool ntFamily)
+std::optional<QStringList> PortList::systemPortNames(bool ntFamily, const PortDirectory& directory)
 {
 #ifdef Q_OS_WIN
+    Q_UNUSED(directory);
     return RegistryPortNames::read(ntFamily);
 #else
     Q_UNUSED(ntFamily);
-    // Elsewhere the names come from the link's port directory, which numbers the ports the
-    // same way it opens them.
-    return QStringList();
+    return directory.descriptiveNames();
 #endif
 }
 

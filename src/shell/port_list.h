@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class PortDirectory;
 class QComboBox;
 class QWidget;
 
@@ -26,8 +27,10 @@ public:
     [[nodiscard]] static QStringList entryTexts(const QStringList& names);
 
     // The descriptive names of the serial ports this machine knows, or nothing when the
-    // system's device catalogue cannot be opened.
-    [[nodiscard]] static std::optional<QStringList> systemPortNames(bool ntFamily);
+    // system's device catalogue cannot be opened. Windows names its ports in the registry;
+    // elsewhere the link's port directory numbers them, the same directory that opens them.
+    [[nodiscard]] static std::optional<QStringList> systemPortNames(bool ntFamily,
+                                                                    const PortDirectory& directory);
 
     // Fills the list box once at start-up. Without a catalogue the list keeps its sixteen
     // default texts and the user is told why.
