@@ -27,7 +27,6 @@ public:
     ReadKey& operator=(const ReadKey&) = delete;
 
     [[nodiscard]] bool isOpen() const { return m_open; }
-    [[nodiscard]] HKEY handle() const { return m_key; }
 
     // A text value up to its terminating zero; nothing when it cannot be read as text.
     [[nodiscard]] std::optional<QString> text(const QString& name) const
@@ -106,7 +105,9 @@ QStringList devicePaths(const Layout& layout, const QString& entry, bool ntFamil
                                            QStringLiteral("\\Enum"));
         if (!key.isOpen())
             return paths;
-        const DWORD count = key.number(QStringLiteral("Count")).value_or(0);
+        // Only the first byte of "Count" is used: no service lists more devices than that,
+        // and it keeps a damaged value from sending the walk through billions of names.
+        const DWORD count = key.number(QStringLiteral("Count")).value_or(0) & 0xFF;
         for (DWORD i = 0; i < count; ++i) {
             if (const auto path = key.text(QString::number(i)))
                 paths.append(*path);
