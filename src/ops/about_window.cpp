@@ -19,10 +19,14 @@
 #endif
 
 // Q_INIT_RESOURCE must be used outside any namespace; a static library's resources are
-// registered only when something asks for them.
+// registered only when something asks for them, and once is enough.
 static void initAboutResources()
 {
-    Q_INIT_RESOURCE(about_window);
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(about_window);
+        return true;
+    }();
+    Q_UNUSED(registered);
 }
 
 namespace {
