@@ -43,6 +43,7 @@ private Q_SLOTS:
     void refusedWhileAnotherCommandRuns();
     void windowButtonsLoadIntoTheForm();
     void windowBadFileLeavesTheForm();
+    void saveAfterShowDefaults();
 
 private:
     // A ParameterFiles on m_image whose pickers answer with m_nextPath (cancel when empty)
@@ -460,6 +461,26 @@ void TestParameterFiles::windowBadFileLeavesTheForm()
     QVERIFY(recorder.texts().constFirst().contains(QLatin1String("Line 201")));
     QCOMPARE(window.image(), sampleImage());
     QCOMPARE(window.ui().RFChan1->text(), QStringLiteral("20"));
+}
+
+void TestParameterFiles::saveAfterShowDefaults()
+{
+    MessageRecorder recorder;
+    MainWindow window;
+    m_nextPath = path(QStringLiteral("defaults.ee"));
+    window.parameterFiles().setPickers(
+        [this](const QString& offered) {
+            m_offered.append(offered);
+            return std::optional<QString>(m_nextPath);
+        },
+        {});
+
+    window.ui().Command2->click();                     // Show Defaults
+    window.ui().RFChan1->setText(QStringLiteral("7")); // edits are not in the image
+    window.ui().Command3_1->click();
+    QCOMPARE(m_offered, QStringList{"FFFFFFFFFFFF.ee"});
+    QCOMPARE(readFile(m_nextPath), fileOf("FF", 256));
+    QCOMPARE(recorder.texts().constLast(), QStringLiteral("File successfully created."));
 }
 
 QTEST_MAIN(TestParameterFiles)
