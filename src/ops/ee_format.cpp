@@ -1,7 +1,9 @@
 #include "ops/ee_format.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QIODevice>
+#include <QSaveFile>
 
 #include "image/image_layout.h"
 
@@ -111,6 +113,45 @@ Parsed parse(const QByteArray& text)
     buffer.setData(text);
     buffer.open(QIODevice::ReadOnly);
     return read(buffer);
+}
+
+Parsed readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Parsed failed;
+        failed.problem = Problem::OpenFailed;
+        failed.reason = file.errorString();
+        return failed;
+    }
+    Parsed parsed = read(file);
+    // A read error can look like the end of the file; the device knows better.
+    if (file.error() != QFileDevice::NoError || parsed.problem == Problem::ReadFailed) {
+        parsed.problem = Problem::ReadFailed;
+        parsed.reason = file.errorString();
+    }
+    return parsed;
+}
+
+bool writeFile(const QString& path, const QByteArray& text, QString* reason)
+{
+    QSaveFile file(path);
+    // Unbuffered: a buffered QFileDevice takes a short write at flush time (the disk filling
+    // up) as success, and QSaveFile would then commit a truncated file. Writing on after a
+    // short write brings out the system's reason.
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    qint64 done = 0;
+    while (ok && done < text.size()) {
+        const qint64 written = file.write(text.constData() + done, text.size() - done);
+        ok = written > 0;
+        done += written;
+    }
+    if (ok && file.commit())
+        return true;
+    if (reason)
+        *reason = file.errorString();
+    file.cancelWriting();
+    return false;
 }
 
 void apply(const Bytes& bytes, ParameterImage& image)

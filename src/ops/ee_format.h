@@ -41,11 +41,12 @@ using Bytes = std::array<quint8, LineCount>;
 enum class Problem
 {
     None,
+    OpenFailed,     // the file could not be opened; reason says why
     TooFewLines,    // the file ends before line 256; line = the first missing line
     NotHexadecimal, // the line holds something other than hexadecimal digits
     AboveFF,        // a hexadecimal number above 255
     LineTooLong,    // longer than MaxLineLength
-    ReadFailed,     // the device reported an error; its errorString() says why
+    ReadFailed,     // the device reported an error; reason (or its errorString()) says why
 };
 
 struct Parsed
@@ -54,6 +55,7 @@ struct Parsed
     Problem problem = Problem::None;
     int line = 0;        // 1-based line the problem is on
     QByteArray lineText; // that line without its line end and surrounding blanks
+    QString reason;      // the system's words, when the file could not be opened or read
 
     [[nodiscard]] bool ok() const { return problem == Problem::None; }
 };
@@ -61,6 +63,15 @@ struct Parsed
 // Reads lines from the device until 256 have been read or a problem is found.
 [[nodiscard]] Parsed read(QIODevice& device);
 [[nodiscard]] Parsed parse(const QByteArray& text);
+
+// Reads and checks a whole file. It touches no image: a caller uses the bytes only when
+// the file was good.
+[[nodiscard]] Parsed readFile(const QString& path);
+
+// Writes the text so that the file ends up holding either all of it or what it held before:
+// the text goes to a new file beside it, which replaces it only once complete. False, with
+// the system's reason, when that cannot be done.
+[[nodiscard]] bool writeFile(const QString& path, const QByteArray& text, QString* reason);
 
 // Puts parsed bytes into every entry of the image.
 void apply(const Bytes& bytes, ParameterImage& image);

@@ -1,9 +1,7 @@
 #include "ops/parameter_files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
-#include <QSaveFile>
 
 #include "image/parameter_image.h"
 #include "ops/command_lock.h"
@@ -23,21 +21,6 @@ QString reason(QString text)
     while (text.endsWith(QLatin1Char('.')))
         text.chop(1);
     return text.isEmpty() ? QStringLiteral("unknown error") : text;
-}
-
-// Writes everything or reports failure. Unbuffered, because a buffered QFileDevice takes a
-// short write at flush time (the disk filling up) as success, and QSaveFile would then commit
-// a truncated file; the second attempt after a short write gives the system's reason.
-bool writeAll(QSaveFile& file, const QByteArray& data)
-{
-    qint64 done = 0;
-    while (done < data.size()) {
-        const qint64 written = file.write(data.constData() + done, data.size() - done);
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
 }
 
 std::optional<QString> runDialog(QFileDialog& dialog, const QString& offered)
@@ -121,17 +104,11 @@ ParameterFiles::Outcome ParameterFiles::save()
         return Outcome::Cancelled;
     m_remembered = *path;
 
-    // QSaveFile writes beside the target and renames over it only after the last byte is
-    // written, so a failure leaves any earlier file of that name untouched.
-    QSaveFile file(*path);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                         writeAll(file, *text) && file.commit();
-    if (!written) {
-        const QString why = reason(file.errorString());
-        file.cancelWriting();
+    // A failure leaves any earlier file of that name as it was.
+    QString why;
+    if (!EeFormat::writeFile(*path, *text, &why))
         return fail(tr("Could not save %1: %2.  Any earlier file of that name is unchanged.")
-                        .arg(shownPath(*path), why));
-    }
+                        .arg(shownPath(*path), reason(why)));
 
     Messages::show(m_window, tr("File successfully created."));
     return Outcome::Done;
@@ -149,21 +126,17 @@ ParameterFiles::Outcome ParameterFiles::load()
     m_remembered = *path;
 
     const QString name = shownPath(*path);
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(tr("Could not open %1: %2.  Nothing was loaded.")
-                        .arg(name, reason(file.errorString())));
-
-    const EeFormat::Parsed parsed = EeFormat::read(file);
-    if (file.error() != QFileDevice::NoError || parsed.problem == EeFormat::Problem::ReadFailed)
-        return fail(tr("Could not read %1: %2.  Nothing was loaded.")
-                        .arg(name, reason(file.errorString())));
-    file.close();
-
+    const EeFormat::Parsed parsed = EeFormat::readFile(*path);
     const QString line = QString::number(parsed.line);
     switch (parsed.problem) {
     case EeFormat::Problem::None:
         break;
+    case EeFormat::Problem::OpenFailed:
+        return fail(
+            tr("Could not open %1: %2.  Nothing was loaded.").arg(name, reason(parsed.reason)));
+    case EeFormat::Problem::ReadFailed:
+        return fail(
+            tr("Could not read %1: %2.  Nothing was loaded.").arg(name, reason(parsed.reason)));
     case EeFormat::Problem::TooFewLines:
         return fail(tr("%1 ends before line %2, but a parameter file has %3 lines.  "
                        "Nothing was loaded.")
@@ -177,8 +150,6 @@ ParameterFiles::Outcome ParameterFiles::load()
     case EeFormat::Problem::LineTooLong:
         return fail(tr("Line %2 of %1 is too long to be a parameter line.  Nothing was loaded.")
                         .arg(name, line));
-    case EeFormat::Problem::ReadFailed:
-        Q_UNREACHABLE();
     }
 
     EeFormat::apply(parsed.bytes, m_image);
