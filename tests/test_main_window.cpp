@@ -229,6 +229,16 @@ void TestMainWindow::listItems()
     QStringList actual;
     for (int i = 0; i < list->count(); ++i)
         actual.append(list->itemText(i));
+    if (list == window.ui().Settings_Port_Box2) {
+        // A port the machine knows shows its descriptive name, marked with its number.
+        QCOMPARE(actual.size(), items.size());
+        for (int i = 0; i < items.size(); ++i) {
+            const QString marker = QLatin1Char('(') + items.at(i) + QLatin1Char(')');
+            QVERIFY2(actual.at(i) == items.at(i) || actual.at(i).contains(marker),
+                     qPrintable(actual.at(i)));
+        }
+        return;
+    }
     QCOMPARE(actual, items);
 }
 

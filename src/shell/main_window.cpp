@@ -8,9 +8,12 @@
 #include "form/parameter_form.h"
 #include "image/factory_defaults.h"
 #include "image/form_decoder.h"
+#include "ops/about_window.h"
+#include "ops/parameter_files.h"
 #include "ops/radio_commands.h"
 #include "shell/extras_layout.h"
 #include "shell/pc_settings_panel.h"
+#include "shell/port_list.h"
 #include "shell/twip_geometry.h"
 
 MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
@@ -42,10 +45,22 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     connect(m_ui.Button_Read, &QPushButton::clicked, radio, &RadioCommands::readRadio);
     connect(m_ui.Button_Write, &QPushButton::clicked, radio, &RadioCommands::writeRadio);
 
+    m_files = new ParameterFiles(
+        m_image, m_commandLock, [this] { decodeImage(); }, this);
+    connect(m_ui.Command3_1, &QPushButton::clicked, m_files, [this] { m_files->save(); });
+    connect(m_ui.Command4_1, &QPushButton::clicked, m_files, [this] { m_files->load(); });
+    connect(m_ui.Button_About, &QPushButton::clicked, this, &MainWindow::openAbout);
+    connect(m_ui.Button_Help, &QPushButton::clicked, this, [this] { AboutWindow::showHelp(this); });
+
     load(applicationName);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The About window is not our child (a disabled parent would disable it too), and it
+    // works on our settings: it must not outlive us.
+    delete m_about.data();
+}
 
 void MainWindow::setUpHintBoxes()
 {
@@ -75,7 +90,24 @@ void MainWindow::load(const QString& applicationName)
     fillPortList();
 }
 
-void MainWindow::fillPortList() {}
+void MainWindow::fillPortList()
+{
+    PortList::fill(*m_ui.Settings_Port_Box2,
+                   PortList::systemPortNames(m_state.ntFamily, m_link.portDirectory()), this);
+}
+
+AboutWindow* MainWindow::aboutWindow() const
+{
+    return m_about.data();
+}
+
+void MainWindow::openAbout()
+{
+    if (m_about)
+        return;
+    m_about = AboutWindow::open(
+        m_settings, [this] { applyStoredSettings(); }, this);
+}
 
 void MainWindow::applyStoredSettings()
 {
@@ -115,6 +147,8 @@ void MainWindow::unload()
     // Nobody is left to tell about a port that would not close.
     (void)m_link.close();
     (void)m_link.takeNotices();
+    if (m_about)
+        m_about->close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include "image/parameter_image.h"
@@ -12,8 +13,10 @@
 #include "shell/program_state.h"
 #include "ui_main_window.h"
 
+class AboutWindow;
 class BaudRateSelector;
 class PcSettingsPanel;
+class ParameterFiles;
 
 // The utility's one main window. It owns the controls of the inventory (named as the rest of
 // the program refers to them: ui().RFChan1, ui().DES_3, ...), and, for the whole run, the
@@ -54,6 +57,11 @@ public:
     // image held a value the form cannot show; the message has been shown then.
     bool decodeImage();
 
+    // Save to File and Load File (Command3, Command4).
+    [[nodiscard]] ParameterFiles& parameterFiles() { return *m_files; }
+    // The About window while it is open.
+    [[nodiscard]] AboutWindow* aboutWindow() const;
+
     // What the window does each time it becomes active. Runs from the activation event;
     // callable directly.
     void activate();
@@ -72,11 +80,12 @@ protected:
 private:
     void load(const QString& applicationName);
     void setUpHintBoxes();
-    // Port discovery fills Settings_Port_Box2 here; until it does, the list keeps COM1..COM16.
+    // Names the entries of Settings_Port_Box2 after the ports the system knows.
     void fillPortList();
     // Unload: a radio command still waiting is abandoned and port slot 0 closed, without
-    // leaving configuration mode.
+    // leaving configuration mode; the About window closes too.
     void unload();
+    void openAbout();
 
     Ui::MainWindow m_ui;
     AppSettings m_settings;
@@ -89,4 +98,6 @@ private:
     ImageTransfer m_transfer{m_link, m_exchange};
     BaudRateSelector* m_baudRate = nullptr;
     PcSettingsPanel* m_pcSettings = nullptr;
+    ParameterFiles* m_files = nullptr;
+    QPointer<AboutWindow> m_about;
 };

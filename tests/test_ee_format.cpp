@@ -1,0 +1,170 @@
+#include <QTest>
+
+#include "image/image_layout.h"
+#include "ops/ee_format.h"
+
+// The ".ee" text itself: what the program writes, what it accepts, and where it stops.
+class TestEeFormat : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void writesTwoCapitalDigitsAndCrLf();
+    void incompleteImageIsNotWritten();
+    void suggestedName_data();
+    void suggestedName();
+    void parse_data();
+    void parse();
+};
+
+static QByteArray lines(const QList<QByteArray>& body, const QByteArray& end = "\r\n")
+{
+    QByteArray text;
+    for (const QByteArray& line : body)
+        text += line + end;
+    return text;
+}
+
+static QList<QByteArray> repeated(const QByteArray& line, int count)
+{
+    return QList<QByteArray>(count, line);
+}
+
+void TestEeFormat::writesTwoCapitalDigitsAndCrLf()
+{
+    ParameterImage image;
+    for (int address = 0; address < ParameterImage::Size; ++address)
+        image.set(address, static_cast<quint8>(address));
+
+    const auto text = EeFormat::serialise(image);
+    QVERIFY(text.has_value());
+    QCOMPARE(text->size(), 1024);
+    QVERIFY(text->startsWith("00\r\n01\r\n02\r\n"));
+    QCOMPARE(text->mid(5 * 4, 4), QByteArray("05\r\n"));
+    QCOMPARE(text->mid(15 * 4, 8), QByteArray("0F\r\n10\r\n"));
+    QCOMPARE(text->mid(0xAB * 4, 4), QByteArray("AB\r\n"));
+    QVERIFY(text->endsWith("FE\r\nFF\r\n"));
+
+    // What was written reads back as the same bytes.
+    const EeFormat::Parsed back = EeFormat::parse(*text);
+    QVERIFY(back.ok());
+    ParameterImage reloaded;
+    EeFormat::apply(back.bytes, reloaded);
+    QCOMPARE(reloaded, image);
+}
+
+void TestEeFormat::incompleteImageIsNotWritten()
+{
+    ParameterImage image;
+    image.fill(0x55);
+    QVERIFY(EeFormat::serialise(image).has_value());
+
+    ParameterImage partial;
+    partial.setBytes(0, QByteArray(128, '\x11')); // a read that stopped after two blocks
+    QVERIFY(!EeFormat::serialise(partial).has_value());
+}
+
+void TestEeFormat::suggestedName_data()
+{
+    QTest::addColumn<QByteArray>("mac"); // empty: MAC entries unset
+    QTest::addColumn<QString>("name");   // empty: no name
+
+    QTest::newRow("small values keep their zero")
+        << QByteArray::fromHex("000102030405") << "000102030405.ee";
+    QTest::newRow("capital letters") << QByteArray::fromHex("a0b1c2d3e4f5") << "A0B1C2D3E4F5.ee";
+    QTest::newRow("defaults") << QByteArray(6, '\xff') << "FFFFFFFFFFFF.ee";
+    QTest::newRow("MAC unset") << QByteArray() << QString();
+}
+
+void TestEeFormat::suggestedName()
+{
+    QFETCH(QByteArray, mac);
+    QFETCH(QString, name);
+
+    ParameterImage image;
+    image.set(0, 1);
+    image.set(ImageLayout::MacStart - 1, 0x99); // neighbours must not leak into the name
+    image.set(ImageLayout::MacStart + ImageLayout::MacLength, 0x99);
+    if (!mac.isEmpty())
+        image.setBytes(ImageLayout::MacStart, mac);
+
+    const auto suggested = EeFormat::suggestedName(image);
+    if (name.isEmpty()) {
+        QVERIFY(!suggested.has_value());
+    } else {
+        QVERIFY(suggested.has_value());
+        QCOMPARE(*suggested, name);
+    }
+}
+
+void TestEeFormat::parse_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("problem"); // EeFormat::Problem
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("first"); // value of entry 0 when accepted
+    QTest::addColumn<int>("last");  // value of entry 255 when accepted
+
+    using P = EeFormat::Problem;
+    const auto ok = int(P::None);
+
+    QTest::newRow("as written") << lines(repeated("3C", 256)) << ok << 0 << 0x3C << 0x3C;
+    QTest::newRow("small letters") << lines(repeated("ff", 256)) << ok << 0 << 255 << 255;
+    QTest::newRow("extra leading zeros") << lines(repeated("000FF", 256)) << ok << 0 << 255 << 255;
+    QTest::newRow("one digit") << lines(repeated("7", 256)) << ok << 0 << 7 << 7;
+    QTest::newRow("LF alone") << lines(repeated("A5", 256), "\n") << ok << 0 << 0xA5 << 0xA5;
+    QTest::newRow("blanks and tabs") << lines(repeated(" \t1E  ", 256)) << ok << 0 << 0x1E << 0x1E;
+    QTest::newRow("last line without line end")
+        << lines(repeated("01", 255)) + "02" << ok << 0 << 1 << 2;
+    QTest::newRow("300 lines, first 256 count")
+        << lines(repeated("11", 255) + QList<QByteArray>{"22"} + repeated("ZZ", 44)) << ok << 0
+        << 0x11 << 0x22;
+
+    QTest::newRow("empty file") << QByteArray() << int(P::TooFewLines) << 1 << 0 << 0;
+    QTest::newRow("255 lines") << lines(repeated("00", 255)) << int(P::TooFewLines) << 256 << 0
+                               << 0;
+    QTest::newRow("value 256") << lines(repeated("00", 9) + QList<QByteArray>{"100"} +
+                                        repeated("00", 246))
+                               << int(P::AboveFF) << 10 << 0 << 0;
+    QTest::newRow("not hexadecimal")
+        << lines(repeated("00", 40) + QList<QByteArray>{"G1"} + repeated("00", 215))
+        << int(P::NotHexadecimal) << 41 << 0 << 0;
+    QTest::newRow("empty line") << lines(repeated("00", 2) + QList<QByteArray>{""} +
+                                         repeated("00", 253))
+                                << int(P::NotHexadecimal) << 3 << 0 << 0;
+    QTest::newRow("0x prefix") << lines(QList<QByteArray>{"0x1F"} + repeated("00", 255))
+                               << int(P::NotHexadecimal) << 1 << 0 << 0;
+    QTest::newRow("two numbers on a line")
+        << lines(QList<QByteArray>{"1F 20"} + repeated("00", 255)) << int(P::NotHexadecimal) << 1
+        << 0 << 0;
+    QTest::newRow("CR alone is no line end")
+        << lines(repeated("00", 256), "\r") << int(P::NotHexadecimal) << 1 << 0 << 0;
+    QTest::newRow("binary junk") << lines(QList<QByteArray>{QByteArray("\x01\xfe\x00", 3)} +
+                                          repeated("00", 255))
+                                 << int(P::NotHexadecimal) << 1 << 0 << 0;
+    QTest::newRow("endless line") << lines(repeated("00", 4) +
+                                           QList<QByteArray>{QByteArray(5000, '0')} +
+                                           repeated("00", 251))
+                                  << int(P::LineTooLong) << 5 << 0 << 0;
+}
+
+void TestEeFormat::parse()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, problem);
+    QFETCH(int, line);
+    QFETCH(int, first);
+    QFETCH(int, last);
+
+    const EeFormat::Parsed parsed = EeFormat::parse(text);
+    QCOMPARE(int(parsed.problem), problem);
+    if (parsed.ok()) {
+        QCOMPARE(int(parsed.bytes.front()), first);
+        QCOMPARE(int(parsed.bytes.back()), last);
+    } else {
+        QCOMPARE(parsed.line, line);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestEeFormat)
+#include "test_ee_format.moc"
