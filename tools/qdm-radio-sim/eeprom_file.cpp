@@ -1,55 +1,45 @@
 #include "eeprom_file.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "ops/ee_format.h"
 
 namespace EepromFile {
 
 std::optional<QByteArray> read(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-        return std::nullopt;
+    const EeFormat::Parsed parsed = EeFormat::readFile(path);
+    switch (parsed.problem) {
+    case EeFormat::Problem::None: {
+        QByteArray eeprom;
+        for (const quint8 value : parsed.bytes)
+            eeprom.append(static_cast<char>(value));
+        return eeprom;
     }
-    QList<QByteArray> lines = file.readAll().split('\n');
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast();
-    if (lines.size() != 256) {
-        *error = QStringLiteral("%1 has %2 lines, not 256").arg(path).arg(lines.size());
-        return std::nullopt;
+    case EeFormat::Problem::OpenFailed:
+    case EeFormat::Problem::ReadFailed:
+        *error = QStringLiteral("cannot read %1: %2").arg(path, parsed.reason);
+        break;
+    case EeFormat::Problem::TooFewLines:
+        *error = QStringLiteral("%1 has %2 lines, not 256").arg(path).arg(parsed.line - 1);
+        break;
+    case EeFormat::Problem::NotHexadecimal:
+    case EeFormat::Problem::AboveFF:
+    case EeFormat::Problem::LineTooLong:
+        *error = QStringLiteral("%1 line %2 is not a hexadecimal byte").arg(path).arg(parsed.line);
+        break;
     }
-    QByteArray eeprom;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray text = lines.at(i).trimmed();
-        bool ok = false;
-        const uint value = text.toUInt(&ok, 16);
-        if (text.size() != 2 || !ok) {
-            *error =
-                QStringLiteral("%1 line %2 is not two hexadecimal digits").arg(path).arg(i + 1);
-            return std::nullopt;
-        }
-        eeprom.append(char(value));
-    }
-    return eeprom;
+    return std::nullopt;
 }
 
 bool write(const QString& path, const QByteArray& eeprom, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
     QByteArray text;
-    for (char byte : eeprom)
-        text += QByteArray::number(quint8(byte), 16).rightJustified(2, '0').toUpper() + "\r\n";
-    file.write(text);
-    if (!file.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    text.reserve(eeprom.size() * 4);
+    for (const char byte : eeprom)
+        text += EeFormat::hexText(static_cast<quint8>(byte)) + "\r\n";
+    if (EeFormat::writeFile(path, text, error))
+        return true;
+    *error = QStringLiteral("cannot write %1: %2").arg(path, *error);
+    return false;
 }
 
 } // namespace EepromFile

@@ -5,15 +5,14 @@
 
 #include <optional>
 
-// The simulator's own reading and writing of ".ee" files: 256 lines of two hexadecimal
-// digits, one per EEPROM byte in address order, each ended by CR LF.
+// The simulator's EEPROM in an ".ee" file, read and written by the program's own file format
+// code, so the simulated radio takes every file the utility takes and saves what it saves.
 namespace EepromFile {
 
-// Reads leniently: LF-only line ends, lower-case digits and surrounding blanks are fine,
-// blank lines at the end too. Anything else is an error, described in `error`.
+// The 256 bytes of a good file; nothing, with `error` saying why, otherwise.
 [[nodiscard]] std::optional<QByteArray> read(const QString& path, QString* error);
 
-// Writes CR LF lines with upper-case digits, replacing the file in one step.
+// Replaces the file in one step with CR LF lines of capital hexadecimal digits.
 [[nodiscard]] bool write(const QString& path, const QByteArray& eeprom, QString* error);
 
 } // namespace EepromFile
