@@ -48,6 +48,11 @@ void TestRateMath::divisorSelectsEntry()
         QVERIFY(!match.has_value());
         QCOMPARE(RateMath::extraEntryText(rate), extraText);
     }
+
+    // The list entry the window selects for the divisor, in one step.
+    const RateMath::ListEntry entry = RateMath::entryForDivisor(RateMath::DefaultXtal, divisor);
+    QCOMPARE(entry.standardIndex.value_or(-1), index);
+    QCOMPARE(entry.text, index >= 0 ? RateMath::standardRates().at(index) : extraText);
 }
 
 void TestRateMath::chooseStandardRate_data()

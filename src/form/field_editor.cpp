@@ -155,9 +155,7 @@ void FieldEditor::lostFocus(QLineEdit* box, const FieldSpec& spec)
     // The remembered text comes back as it is, even if it is itself out of range: the user
     // has to come back to the box.
     box->setText(m_savedText);
-    QString message = tr(spec.message);
-    if (spec.minimumIsTimeout)
-        message = message.arg(spec.lowerBound(m_state.timeoutMinimum));
+    const QString message = spec.messageText(m_state.timeoutMinimum);
     // The focus stays where the user moved it; the message follows once it has got there.
     QMetaObject::invokeMethod(
         this,

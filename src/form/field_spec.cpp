@@ -1,5 +1,6 @@
 #include "form/field_spec.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 #include <array>
@@ -157,4 +158,10 @@ FieldSpec::LeaveVerdict FieldSpec::checkLeave(const QString& text, int timeoutMi
         return {Outcome::Accept,
                 QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper()};
     return {Outcome::Accept, QString::number(value)};
+}
+
+QString FieldSpec::messageText(int timeoutMinimum) const
+{
+    const QString text = QCoreApplication::translate("FieldEditor", message);
+    return minimumIsTimeout ? text.arg(lowerBound(timeoutMinimum)) : text;
 }

@@ -72,4 +72,8 @@ struct FieldSpec
     [[nodiscard]] LeaveVerdict checkLeave(const QString& text, int timeoutMinimum) const;
 
     [[nodiscard]] bool isAllowed(char16_t code) const;
+
+    // The message for a value out of range, translated, with the lower bound in force filled
+    // in where the message names it.
+    [[nodiscard]] QString messageText(int timeoutMinimum) const;
 };

@@ -3,8 +3,26 @@
 #include <QCoreApplication>
 
 #include "image/image_layout.h"
+#include "image/parameter_image.h"
 
 namespace DeliveryRule {
+
+std::optional<Inputs> inputsFrom(const ParameterImage& image)
+{
+    using namespace ImageLayout;
+    const auto role = image.at(Role);
+    const auto flagsA = image.at(OptionsA);
+    const auto flagsB = image.at(OptionsB);
+    const auto dest = image.bytes(DestAddrStart + 3, 3);
+    if (!role || !flagsA || !flagsB || !dest)
+        return std::nullopt;
+    return Inputs{*role,
+                  *flagsA,
+                  *flagsB,
+                  static_cast<quint8>(dest->at(0)),
+                  static_cast<quint8>(dest->at(1)),
+                  static_cast<quint8>(dest->at(2))};
+}
 
 std::optional<Delivery> delivery(const Inputs& in)
 {

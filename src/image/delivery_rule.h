@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class ParameterImage;
+
 // How the radio delivers what it sends over the air, summarised from its role, the broadcast
 // bit (flags A, address 69), the addressed bit (flags B, address 86) and the last three
 // destination-address bytes (115..117).
@@ -25,6 +27,9 @@ struct Inputs
     quint8 dest4 = 0;
     quint8 dest5 = 0;
 };
+
+// The inputs as the image holds them; nothing while one of those entries is unset.
+[[nodiscard]] std::optional<Inputs> inputsFrom(const ParameterImage& image);
 
 // Nothing when the radio has no role: the caption then stays as it was.
 [[nodiscard]] std::optional<Delivery> delivery(const Inputs& in);

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "image/delivery_rule.h"
+#include "image/image_decoder.h"
 #include "image/image_layout.h"
 #include "image/image_text.h"
 #include "image/parameter_image.h"
@@ -43,8 +44,7 @@ bool FormDecoder::decode()
 
     for (const Step step : Steps) {
         if (!(this->*step)()) {
-            Messages::show(m_messageParent, tr("Some variables in the radio have invalid "
-                                               "values.\r\nPlease contact technical support."));
+            Messages::show(m_messageParent, ImageDecoder::invalidValuesMessage());
             return false;
         }
     }
@@ -61,9 +61,10 @@ bool FormDecoder::role()
 {
     // The role byte is the Client/Server list index plus one; 0 selects nothing.
     const auto role = m_image.at(Role);
-    if (!role || *role > 2)
+    const auto index = role ? ImageDecoder::roleIndex(*role) : std::nullopt;
+    if (!index)
         return false;
-    m_ui.CS_Box2->setCurrentIndex(*role - 1);
+    m_ui.CS_Box2->setCurrentIndex(*index);
     return true;
 }
 
@@ -109,14 +110,10 @@ bool FormDecoder::baudRate()
     if (!divisor)
         return false;
     QComboBox& list = *m_ui.KV_Baud_Comb_Box;
-    const float rate = RateMath::rateForDivisor(m_state.xtal, *divisor);
-
     // Only the ten standard entries take part in the match, never an extra one.
-    QStringList standard;
-    for (int i = 0; i < qMin(list.count(), RateMath::StandardRateCount); ++i)
-        standard.append(list.itemText(i));
-    if (const auto match = RateMath::matchingEntry(rate, standard)) {
-        list.setCurrentIndex(*match);
+    const RateMath::ListEntry entry = RateMath::entryForDivisor(m_state.xtal, *divisor);
+    if (entry.standardIndex) {
+        list.setCurrentIndex(*entry.standardIndex);
         return true;
     }
 
@@ -131,7 +128,7 @@ bool FormDecoder::baudRate()
         if (wasSelected)
             list.setCurrentIndex(-1);
     }
-    list.addItem(RateMath::extraEntryText(rate));
+    list.addItem(entry.text);
     list.setCurrentIndex(list.count() - 1);
     return true;
 }
@@ -157,7 +154,7 @@ bool FormDecoder::znMode()
     const auto mode = m_image.at(ZnMode);
     if (!mode)
         return false;
-    m_ui.ZNMode_Check->setChecked(*mode == ModeOn);
+    m_ui.ZNMode_Check->setChecked(ImageDecoder::modeOn(*mode));
     return true;
 }
 
@@ -190,8 +187,8 @@ bool FormDecoder::modeBytes()
     const auto parity = m_image.at(ParityEnable);
     if (!modem || !parity)
         return false;
-    m_ui.ModemMode_Check->setChecked(*modem == ModeOn);
-    m_ui.ParityEnable_Check->setChecked(*parity == ModeOn);
+    m_ui.ModemMode_Check->setChecked(ImageDecoder::modeOn(*modem));
+    m_ui.ParityEnable_Check->setChecked(ImageDecoder::modeOn(*parity));
     return true;
 }
 
@@ -223,18 +220,10 @@ bool FormDecoder::delivery()
     if (*role != 1 && *role != 2)
         return true; // no role: the caption stays as it was
 
-    const auto flagsA = m_image.at(OptionsA);
-    const auto flagsB = m_image.at(OptionsB);
-    const auto dest = m_image.bytes(DestAddrStart + 3, 3);
-    if (!flagsA || !flagsB || !dest)
+    const auto inputs = DeliveryRule::inputsFrom(m_image);
+    if (!inputs)
         return false;
-    const DeliveryRule::Inputs inputs{*role,
-                                      *flagsA,
-                                      *flagsB,
-                                      static_cast<quint8>(dest->at(0)),
-                                      static_cast<quint8>(dest->at(1)),
-                                      static_cast<quint8>(dest->at(2))};
-    if (const auto delivery = DeliveryRule::delivery(inputs))
+    if (const auto delivery = DeliveryRule::delivery(*inputs))
         m_ui.Delivery_Label->setText(DeliveryRule::caption(*delivery));
     return true;
 }

@@ -65,6 +65,14 @@ QString extraEntryText(float rate)
     return rate >= 0 ? QLatin1Char(' ') + digits : digits;
 }
 
+ListEntry entryForDivisor(int xtal, int divisor)
+{
+    const float rate = rateForDivisor(xtal, divisor);
+    if (const auto match = matchingEntry(rate, standardRates()))
+        return {*match, standardRates().at(*match)};
+    return {std::nullopt, extraEntryText(rate)};
+}
+
 BaudChoice chooseRate(int xtal, const QString& entryText)
 {
     BaudChoice choice;
@@ -83,7 +91,8 @@ BaudChoice chooseRate(int xtal, const QString& entryText)
 
     // Two ten-bit characters at the achievable rate, in 0.5 ms units, plus one; never below 2.
     const float twoCharacters = static_cast<float>(2.0 * (10.0 / static_cast<double>(achievable)));
-    const int minimum = static_cast<int>(nearestEven(static_cast<double>(twoCharacters) / 0.0005)) + 1;
+    const int minimum =
+        static_cast<int>(nearestEven(static_cast<double>(twoCharacters) / 0.0005)) + 1;
     choice.minimumTimeout = minimum < 2 ? 2 : minimum;
     return choice;
 }

@@ -33,6 +33,16 @@ constexpr int StandardRateCount = 10;
 // digits, no trailing zeros (1476.9231 gives " 1476.923").
 [[nodiscard]] QString extraEntryText(float rate);
 
+// The rate list's entry for a divisor: the first standard entry within 3 % of the rate the
+// divisor gives, or else the one extra entry the list takes for an unlisted rate.
+struct ListEntry
+{
+    std::optional<int> standardIndex; // nothing: the extra entry
+    QString text;                     // the entry's text, as the list shows it
+};
+
+[[nodiscard]] ListEntry entryForDivisor(int xtal, int divisor);
+
 // Outcome of choosing an interface rate in the list.
 struct BaudChoice
 {
