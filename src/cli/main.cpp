@@ -1,0 +1,16 @@
+// qdm-cli: the QDM Data Utility's radio and file work from a shell, for scripts and
+// production lines. No window: it links the core and the link, never the widgets.
+
+#include <QCoreApplication>
+
+#include "cli/cli_app.h"
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qdm-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QDM_VERSION));
+
+    CliApp cli(QStringLiteral(QDM_WINDOW_SETTINGS_NAME));
+    return static_cast<int>(cli.run(QCoreApplication::arguments()));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCoreApplication>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+#include "link/port_directory.h"
+#include "link/port_settings.h"
+
+class QCommandLineParser;
+
+// --port, --baud and --mark-parity: which port the radio is on and how the PC's side of the
+// line is set. A port is a device path or COM<n>; COM<n> means what it means in the window's
+// port list, the user's section [Ports] included.
+class PortOptions
+{
+    Q_DECLARE_TR_FUNCTIONS(PortOptions)
+
+public:
+    static constexpr int DefaultBaud = 57600;
+
+    // The radio as the command line names it.
+    struct Target
+    {
+        QString port;                 // as given: "COM3" or "/dev/ttyUSB0"
+        std::optional<int> comNumber; // set for COM<n>
+        PortSettings settings;        // line settings; the port number is chosen by resolve()
+    };
+
+    // Where the link finds the port: the directory it looks the number up in, and the number.
+    struct Route
+    {
+        PortDirectory directory;
+        int number = 1;
+    };
+
+    [[nodiscard]] static QList<QCommandLineOption> options();
+    // The options' values. Without --port: nothing and no error. A refused value: nothing
+    // and `error` saying why.
+    [[nodiscard]] static std::optional<Target> read(const QCommandLineParser& parser,
+                                                    QString* error);
+    // COM<n> through the system's ports and the user's named ports, as the window numbers
+    // them; a device path as it is, under its number when the window would list it.
+    [[nodiscard]] static Route resolve(const Target& target, const QMap<int, QString>& named);
+
+    // "1200, 2400, …, 115200" for messages and help.
+    [[nodiscard]] static QString rateList();
+};

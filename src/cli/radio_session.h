@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "cli/exit_code.h"
+#include "cli/port_options.h"
+#include "link/command_exchange.h"
+#include "link/image_transfer.h"
+#include "link/serial_link.h"
+
+class Console;
+class ParameterImage;
+
+// One conversation with the radio, as the window's Read Radio and Write Radio hold it, over
+// the same link: the port opened by entering configuration mode and closed by leaving it,
+// every exchange with its 3000 ms time-out and none repeated. Waits in the link's own local
+// event loop; a QCoreApplication is all it needs.
+//
+// The outcome is told on the console in the window's words, the link's notices and their
+// details first, and returned as the exit status.
+class RadioSession
+{
+    Q_DECLARE_TR_FUNCTIONS(RadioSession)
+
+public:
+    RadioSession(const PortOptions::Target& target, const QMap<int, QString>& namedPorts,
+                 Console& console);
+
+    // Read Radio: enter configuration mode, read the four blocks, leave.
+    [[nodiscard]] ExitCode read(ParameterImage& image);
+
+    // What an edit has to say when the image it was given cannot be written: nothing has been
+    // written yet, and configuration mode is left.
+    struct Refusal
+    {
+        ExitCode code = ExitCode::Failure;
+        QString message;
+    };
+    // Changes the radio's image, just read, into the one to write.
+    using Edit = std::function<std::optional<Refusal>(ParameterImage& image)>;
+
+    // Write Radio: enter configuration mode, read the radio's image, let `edit` change it,
+    // write it, read it back and compare, and leave configuration mode on every path.
+    [[nodiscard]] ExitCode update(const Edit& edit);
+
+private:
+    void showProgress(ImageTransfer::Step step, int block);
+    // Fails the update with the window's message; the notices of `result` go first.
+    ExitCode writeFailed(const LinkResult& result);
+    void leave();
+
+    Console& m_console;
+    QString m_where; // the port, for progress
+    SerialLink m_link;
+    CommandExchange m_exchange;
+    ImageTransfer m_transfer;
+};

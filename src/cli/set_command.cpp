@@ -1,0 +1,93 @@
+#include "cli/set_command.h"
+
+#include <QCommandLineParser>
+
+#include "cli/console.h"
+#include "cli/multipoint_option.h"
+#include "cli/parameter_changes.h"
+#include "cli/port_options.h"
+#include "cli/radio_session.h"
+#include "image/image_decoder.h"
+#include "image/image_encoder.h"
+#include "shell/app_settings.h"
+
+QString SetCommand::summary() const
+{
+    return tr("Change parameters on the radio.");
+}
+
+QString SetCommand::synopsis() const
+{
+    return tr("--port P [--baud RATE] [--mark-parity] [--multipoint yes|no] NAME=VALUE...");
+}
+
+QString SetCommand::description() const
+{
+    return tr("Reads the radio, changes the named parameters and writes the image back as the\n"
+              "window's Write Radio does, read-back check included. Every value is checked\n"
+              "against the window's range for its field before the port is opened; a value\n"
+              "outside it is refused with the window's message and exit status 2.\n"
+              "\n"
+              "NAME is one of:\n"
+              "  rf_channel 16..47; system_id, tx_retries, broadcast_attempts 0..255\n"
+              "  role server|client\n"
+              "  destination_address AABBCCDDEEFF or AA:BB:CC:DD:EE:FF\n"
+              "  key seven bytes 0..255 separated by commas: 18,52,86,120,154,188,222\n"
+              "  interface_baud_rate one of %1;\n"
+              "    sets the divisor as the window does, and raises the interface time-out\n"
+              "    to the rate's minimum if it is below\n"
+              "  interface_timeout from the minimum for the rate to 255 (units of 0.5 ms)\n"
+              "  modem_mode, parity, full_duplex, rts_enable, data_encryption, zn_mode on|off\n"
+              "  node_number 1..255, written only with ZN mode on\n"
+              "\n"
+              "Checks that depend on the radio (a time-out below the minimum for the radio's\n"
+              "rate, node_number while ZN mode stays off) are made once it has been read: the\n"
+              "radio is left unchanged and the exit status is 2. Parameters not named keep the\n"
+              "radio's values, the interface time-out included.")
+        .arg(PortOptions::rateList());
+}
+
+void SetCommand::configure(QCommandLineParser& parser) const
+{
+    parser.addOptions(PortOptions::options());
+    parser.addOption(MultipointOption::option());
+    parser.addPositionalArgument(QStringLiteral("NAME=VALUE"), tr("A parameter and its new value."),
+                                 QStringLiteral("NAME=VALUE..."));
+}
+
+ExitCode SetCommand::run(const Context& context)
+{
+    Console& console = context.console;
+    const StoredSettings stored = context.settings.load();
+    QString error;
+
+    // Everything the command line can tell is checked before the port is opened.
+    const auto changes =
+        ParameterChanges::parse(context.parser.positionalArguments(), stored.xtal, &error);
+    if (!changes)
+        return usageError(console, error);
+    const auto target = PortOptions::read(context.parser, &error);
+    if (!target)
+        return usageError(console, error.isEmpty() ? tr("--port is required.") : error);
+    const auto multipoint = MultipointOption::read(context.parser, stored.multiBuild, &error);
+    if (!multipoint)
+        return usageError(console, error);
+
+    RadioSession session(*target, context.settings.namedPorts(), console);
+    return session.update([&](ParameterImage& image) -> std::optional<RadioSession::Refusal> {
+        auto decoded = ImageDecoder::decode(image, stored.xtal);
+        if (!decoded || (!decoded->roleValid && !changes->changesRole()))
+            return RadioSession::Refusal{ExitCode::Failure, ImageDecoder::invalidValuesMessage()};
+        QStringList notes;
+        if (const auto refused = changes->applyTo(*decoded, stored.xtal, &notes))
+            return RadioSession::Refusal{ExitCode::Usage, *refused};
+        for (const QString& note : notes)
+            console.message(note);
+
+        FormValues values = decoded->form;
+        values.multiBuild = *multipoint;
+        if (const auto problem = ImageEncoder::encode(values, image))
+            return RadioSession::Refusal{ExitCode::Failure, problem->message()};
+        return std::nullopt;
+    });
+}

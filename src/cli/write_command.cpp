@@ -1,0 +1,80 @@
+#include "cli/write_command.h"
+
+#include <QCommandLineParser>
+
+#include "cli/console.h"
+#include "cli/image_file.h"
+#include "cli/multipoint_option.h"
+#include "cli/port_options.h"
+#include "cli/radio_session.h"
+#include "image/image_decoder.h"
+#include "image/image_encoder.h"
+#include "shell/app_settings.h"
+
+QString WriteCommand::summary() const
+{
+    return tr("Write an \".ee\" file's parameters to the radio.");
+}
+
+QString WriteCommand::synopsis() const
+{
+    return tr("--port P [--baud RATE] [--mark-parity] [--multipoint yes|no] FILE.ee");
+}
+
+QString WriteCommand::description() const
+{
+    return tr("Does what the window's Load File followed by Write Radio does. The radio's own\n"
+              "image is read first (in configuration mode) and the file's parameters are laid\n"
+              "over it by the window's encoding rules: the radio keeps its MAC address, its\n"
+              "firmware version and every byte the window does not show. With ZN mode on in\n"
+              "the file, the file's node number is written, and it is the last MAC byte. The\n"
+              "RF delivery bits follow the role, ZN mode and --multipoint. The image is then\n"
+              "written, read back and compared, and configuration mode is left on every path.\n"
+              "\n"
+              "The interface time-out is the file's own byte. (The window, on loading a file,\n"
+              "sets its time-out field to the minimum for the file's rate.)\n"
+              "\n"
+              "Exit status 3 when the radio reads back differently from what was written.");
+}
+
+void WriteCommand::configure(QCommandLineParser& parser) const
+{
+    parser.addOptions(PortOptions::options());
+    parser.addOption(MultipointOption::option());
+    parser.addPositionalArgument(QStringLiteral("FILE.ee"), tr("The parameter file to write."));
+}
+
+ExitCode WriteCommand::run(const Context& context)
+{
+    Console& console = context.console;
+    const QStringList files = context.parser.positionalArguments();
+    QString error;
+    const auto target = PortOptions::read(context.parser, &error);
+    if (!target)
+        return usageError(console, error.isEmpty() ? tr("--port is required.") : error);
+    if (files.size() != 1)
+        return usageError(console, tr("write takes one FILE.ee."));
+    const StoredSettings stored = context.settings.load();
+    const auto multipoint = MultipointOption::read(context.parser, stored.multiBuild, &error);
+    if (!multipoint)
+        return usageError(console, error);
+
+    // The whole file is read and decoded before the port is opened.
+    const auto file = ImageFile::load(files.constFirst(), console);
+    if (!file)
+        return ExitCode::Failure;
+    auto decoded = ImageDecoder::decode(*file, stored.xtal);
+    if (!decoded || !decoded->roleValid) {
+        console.message(ImageDecoder::invalidValuesMessage());
+        return ExitCode::Failure;
+    }
+    FormValues values = decoded->form;
+    values.multiBuild = *multipoint;
+
+    RadioSession session(*target, context.settings.namedPorts(), console);
+    return session.update([&values](ParameterImage& image) -> std::optional<RadioSession::Refusal> {
+        if (const auto problem = ImageEncoder::encode(values, image))
+            return RadioSession::Refusal{ExitCode::Failure, problem->message()};
+        return std::nullopt;
+    });
+}
