@@ -1,0 +1,823 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "image/image_layout.h"
+#include "image/parameter_image.h"
+#include "ops/ee_format.h"
+#include "support/radio_sim_fixture.h"
+
+using namespace ImageLayout;
+
+namespace {
+
+// tests/fixtures/field_unit.ee, a radio configured in the field. Its parameters: firmware
+// "2.05    ", RF channel 30, Server, divisor 232 (9600 baud), flags A 0x41 (encryption on,
+// broadcast off, bit 0), retries 7, broadcast attempts 2, flags B 0x0D (RTS on, full duplex
+// off, addressed off, bits 0 and 3), time-out 9, modem mode on, parity off, destination
+// 00 11 22 33 44 55, system id 200, ZN mode off, MAC 00 11 22 33 0A FF, key 10 20 30 40 50
+// 60 70. Every other address holds (address * 7 + 3) & 0xFF.
+QString fieldUnitPath()
+{
+    return QStringLiteral(QDM_FIXTURES_DIR "/field_unit.ee");
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ParameterImage fieldUnit()
+{
+    const EeFormat::Parsed parsed = EeFormat::readFile(fieldUnitPath());
+    ParameterImage image;
+    EeFormat::apply(parsed.bytes, image);
+    return image;
+}
+
+// The radio's EEPROM as the simulator's file holds it, in the simulator's own bytes.
+QByteArray eepromBytes(const ParameterImage& image)
+{
+    return image.bytes(0, ParameterImage::Size).value_or(QByteArray());
+}
+
+// Addresses whose bytes Write Radio sets from the form (all others are the radio's own).
+bool writtenFromForm(int address)
+{
+    static const QList<int> single{BitTime,   RfChannel,
+                                   Role,      BaudDivisor,
+                                   Reserved,  OptionsA,
+                                   TxRetries, BroadcastAttempts,
+                                   OptionsB,  InterfaceTimeout,
+                                   ModemMode, ParityEnable,
+                                   SystemId,  ZnMode};
+    return single.contains(address) ||
+           (address >= DestAddrStart && address < DestAddrStart + DestAddrLength) ||
+           (address >= KeyStart && address < KeyStart + KeyLength);
+}
+
+// Everything the radio was sent, as one run of hexadecimal bytes, from the simulator's
+// --verbose trace (a command may arrive in pieces).
+QString sentToRadio(const QByteArray& trace)
+{
+    QStringList bytes;
+    for (const QByteArray& line : trace.split('\n')) {
+        if (line.startsWith("<- "))
+            bytes.append(QString::fromLatin1(line.mid(3)).trimmed());
+    }
+    return bytes.join(QLatin1Char(' '));
+}
+
+const QString LeaveCommand = QStringLiteral("CC 41 54 4F 0D");
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+} // namespace
+
+// qdm-cli run as a program, against files and against qdm-radio-sim on a pseudo-terminal,
+// with a settings store of its own.
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void readThenShow_data();
+    void readThenShow();
+    void showJson_data();
+    void showJson();
+    void showFile_data();
+    void showFile();
+    void writeKeepsTheRadiosOwnBytes_data();
+    void writeKeepsTheRadiosOwnBytes();
+    void setChangesNamedParameters_data();
+    void setChangesNamedParameters();
+    void setRefusedBeforeAnythingIsSent_data();
+    void setRefusedBeforeAnythingIsSent();
+    void setRefusedByTheRadiosState_data();
+    void setRefusedByTheRadiosState();
+    void readBackMismatch_data();
+    void readBackMismatch();
+    void radioFailures_data();
+    void radioFailures();
+    void diff_data();
+    void diff();
+    void usageErrors_data();
+    void usageErrors();
+    void help_data();
+    void help();
+
+private:
+    // Runs qdm-cli with the test's own settings store and waits for it (bounded).
+    Run cli(const QStringList& arguments, const QByteArray& input = {});
+    // The parameters of an image file as show --json gives them.
+    QJsonObject shown(const QString& path);
+    QString writeImage(const QString& name, const ParameterImage& image);
+    void setMultiBuild(const QString& value);
+
+    QTemporaryDir m_config;
+    QTemporaryDir m_files;
+    QJsonObject m_fieldUnit;
+};
+
+void TestCli::initTestCase()
+{
+    QVERIFY(m_config.isValid() && m_files.isValid());
+    // The tool reads the window's settings store; here it is a temporary one, seen by this
+    // process through setPath and by the tool through XDG_CONFIG_HOME.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
+    setMultiBuild(QStringLiteral("True"));
+
+    const Run show = cli({QStringLiteral("show"), fieldUnitPath(), QStringLiteral("--json")});
+    QCOMPARE(show.exitCode, 0);
+    m_fieldUnit = QJsonDocument::fromJson(show.out).object();
+    // Every parameter the window shows, and nothing else.
+    QCOMPARE(m_fieldUnit.size(), 20);
+}
+
+Run TestCli::cli(const QStringList& arguments, const QByteArray& input)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QDM_CLI), arguments);
+    Run run;
+    if (!process.waitForStarted(10000))
+        return run;
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished(5000);
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+QJsonObject TestCli::shown(const QString& path)
+{
+    const Run show = cli({QStringLiteral("show"), QStringLiteral("--json"), path});
+    return QJsonDocument::fromJson(show.out).object();
+}
+
+QString TestCli::writeImage(const QString& name, const ParameterImage& image)
+{
+    const QString path = m_files.filePath(name);
+    QString reason;
+    if (!EeFormat::writeFile(path, EeFormat::serialise(image).value_or(QByteArray()), &reason))
+        qWarning("%s: %s", qPrintable(path), qPrintable(reason));
+    return path;
+}
+
+void TestCli::setMultiBuild(const QString& value)
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QDM"),
+                    QStringLiteral(QDM_WINDOW_SETTINGS_NAME));
+    store.setValue(QStringLiteral("Settings/Multi_Build"), value);
+    store.sync();
+}
+
+void TestCli::readThenShow_data()
+{
+    QTest::addColumn<bool>("byNumber");
+    QTest::addColumn<bool>("toFile");
+
+    QTest::newRow("device path, -o FILE") << false << true;
+    QTest::newRow("COM1 from [Ports], standard output") << true << false;
+}
+
+void TestCli::readThenShow()
+{
+    QFETCH(bool, byNumber);
+    QFETCH(bool, toFile);
+
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({}, eepromBytes(fieldUnit())), qPrintable(sim.failure()));
+    sim.pointSettingsAt(QStringLiteral(QDM_WINDOW_SETTINGS_NAME), 1);
+    const QString port = byNumber ? QStringLiteral("COM1") : sim.devicePath();
+    const QString output = m_files.filePath(QStringLiteral("read.ee"));
+    QFile::remove(output);
+
+    QStringList arguments{QStringLiteral("read"), QStringLiteral("--port"), port};
+    if (toFile)
+        arguments << QStringLiteral("-o") << output;
+    const Run read = cli(arguments);
+    QVERIFY2(read.exitCode == 0, qPrintable(read.err));
+    QVERIFY(read.err.contains(QStringLiteral("Read successful.")));
+
+    // The image as the program writes files: the fixture, byte for byte.
+    const QByteArray file = toFile ? fileBytes(output) : read.out;
+    QCOMPARE(file, fileBytes(fieldUnitPath()));
+    QVERIFY(toFile ? read.out.isEmpty() : !QFile::exists(output));
+
+    // What a script does next: show the image it read (from standard input here).
+    const Run show =
+        cli({QStringLiteral("show"), QStringLiteral("--json"), QStringLiteral("-")}, file);
+    QCOMPARE(show.exitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(show.out).object(), m_fieldUnit);
+}
+
+void TestCli::showJson_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("expected");
+
+    const auto row = [](const char* key, const QJsonValue& value) {
+        QTest::newRow(key) << QString::fromLatin1(key) << value;
+    };
+    row("rf_channel", 30);
+    row("role", QStringLiteral("server"));
+    row("system_id", 200);
+    row("destination_address", QStringLiteral("00:11:22:33:44:55"));
+    row("key", QJsonArray{10, 20, 30, 40, 50, 60, 70});
+    row("interface_baud_rate", QStringLiteral("9600"));
+    row("interface_baud_divisor", 232);
+    row("interface_timeout", 9);
+    row("tx_retries", 7);
+    row("broadcast_attempts", 2);
+    row("modem_mode", true);
+    row("parity", false);
+    row("full_duplex", false);
+    row("rts_enable", true);
+    row("data_encryption", true);
+    row("zn_mode", false);
+    row("node_number", 255);
+    row("firmware_version", QStringLiteral("2.05    "));
+    row("mac_address", QStringLiteral("00:11:22:33:0A:FF"));
+    row("rf_delivery", QStringLiteral("addressed"));
+}
+
+// show --json on the fixture parses back to the values the fixture holds.
+void TestCli::showJson()
+{
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, expected);
+
+    QVERIFY2(m_fieldUnit.contains(key), qPrintable(key));
+    QCOMPARE(m_fieldUnit.value(key), expected);
+}
+
+void TestCli::showFile_data()
+{
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("the fixture as a table")
+        << -1 << 0 << 0 << "interface_baud_rate     9600" << QString();
+    QTest::newRow("unlisted divisor: the list's extra entry")
+        << int(BaudDivisor) << 100 << 0 << "interface_baud_rate     1476.923" << QString();
+    QTest::newRow("no role, no delivery")
+        << int(Role) << 0 << 0 << "rf_delivery             none" << QString();
+    QTest::newRow("ZN mode byte 0xE2 is off")
+        << int(ZnMode) << 0xE2 << 0 << "zn_mode                 off" << QString();
+    QTest::newRow("role byte 3 cannot be shown")
+        << int(Role) << 3 << 1 << "role                    invalid (3)"
+        << "Some variables in the radio have invalid values.\nPlease contact technical support.";
+}
+
+void TestCli::showFile()
+{
+    QFETCH(int, address);
+    QFETCH(int, value);
+    QFETCH(int, exitCode);
+    QFETCH(QString, line);
+    QFETCH(QString, message);
+
+    ParameterImage image = fieldUnit();
+    if (address >= 0)
+        image.set(address, static_cast<quint8>(value));
+    const Run show = cli({QStringLiteral("show"), writeImage(QStringLiteral("show.ee"), image)});
+    QCOMPARE(show.exitCode, exitCode);
+    const QStringList lines = QString::fromLocal8Bit(show.out).split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(line), show.out.constData());
+    QCOMPARE(show.err.trimmed(), message);
+}
+
+void TestCli::writeKeepsTheRadiosOwnBytes_data()
+{
+    QTest::addColumn<QString>("multipoint");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("delivery");
+
+    // The fixture is a server outside ZN mode: it broadcasts only in a point-to-multipoint
+    // system.
+    QTest::newRow("--multipoint yes") << "yes"
+                                      << "False"
+                                      << "broadcast";
+    QTest::newRow("--multipoint no") << "no"
+                                     << "True"
+                                     << "addressed";
+    QTest::newRow("stored Multi_Build True") << QString() << "True"
+                                             << "broadcast";
+    QTest::newRow("stored Multi_Build False") << QString() << "False"
+                                              << "addressed";
+}
+
+// Load File then Write Radio: the file's parameters over the radio's own image.
+void TestCli::writeKeepsTheRadiosOwnBytes()
+{
+    QFETCH(QString, multipoint);
+    QFETCH(QString, stored);
+    QFETCH(QString, delivery);
+
+    setMultiBuild(stored);
+    RadioSimFixture sim;
+    QVERIFY2(sim.start(), qPrintable(sim.failure()));
+    const QByteArray factory = RadioSimFixture::factoryEeprom();
+
+    QStringList arguments{QStringLiteral("write"), QStringLiteral("--port"), sim.devicePath(),
+                          fieldUnitPath()};
+    if (!multipoint.isEmpty())
+        arguments << QStringLiteral("--multipoint") << multipoint;
+    const Run write = cli(arguments);
+    setMultiBuild(QStringLiteral("True"));
+    QVERIFY2(write.exitCode == 0, qPrintable(write.err));
+    QVERIFY(write.err.contains(QStringLiteral("EEPROM successfully updated.  Power must be "
+                                              "cycled on the QDM before changes will take "
+                                              "effect.")));
+
+    const QByteArray radio = sim.eeprom();
+    QCOMPARE(radio.size(), ParameterImage::Size);
+    // MAC, firmware version and every uninterpreted byte are the radio's.
+    for (int address = 0; address < ParameterImage::Size; ++address) {
+        if (!writtenFromForm(address))
+            QVERIFY2(radio.at(address) == factory.at(address),
+                     qPrintable(QString::number(address)));
+    }
+    // Every parameter is the file's, the delivery as the system configuration makes it.
+    QJsonObject expected = m_fieldUnit;
+    expected.insert(QStringLiteral("firmware_version"), QStringLiteral("1.11    "));
+    expected.insert(QStringLiteral("mac_address"), QStringLiteral("00:50:C2:4A:10:01"));
+    expected.insert(QStringLiteral("node_number"), 1);
+    expected.insert(QStringLiteral("rf_delivery"), delivery);
+    QCOMPARE(shown(sim.eepromPath()), expected);
+    // The bits of the option bytes the window does not own are the radio's too.
+    QCOMPARE(radio.at(OptionsA) & ~0x42, factory.at(OptionsA) & ~0x42);
+    QCOMPARE(radio.at(OptionsB) & ~0x16, factory.at(OptionsB) & ~0x16);
+}
+
+void TestCli::setChangesNamedParameters_data()
+{
+    QTest::addColumn<QStringList>("assignments");
+    QTest::addColumn<QVariantMap>("changed"); // show --json keys and their new values
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("channel and role")
+        << QStringList{"rf_channel=47", "role=client"}
+        << QVariantMap{{"rf_channel", 47}, {"role", "client"}, {"rf_delivery", "addressed"}}
+        << QString();
+    QTest::newRow("rate above the time-out's minimum")
+        << QStringList{"interface_baud_rate=19200"}
+        << QVariantMap{{"interface_baud_rate", "19200"}, {"interface_baud_divisor", 244}}
+        << QString();
+    QTest::newRow("rate whose minimum raises the time-out")
+        << QStringList{"interface_baud_rate=1200"}
+        << QVariantMap{{"interface_baud_rate", "1200"},
+                       {"interface_baud_divisor", 64},
+                       {"interface_timeout", 34}}
+        << "Interface time-out raised from 9 to 34, the minimum at 1200 baud.";
+    QTest::newRow("rate and time-out together")
+        << QStringList{"interface_timeout=40", "interface_baud_rate=1200"}
+        << QVariantMap{{"interface_baud_rate", "1200"},
+                       {"interface_baud_divisor", 64},
+                       {"interface_timeout", 40}}
+        << QString();
+    QTest::newRow("bytes, normalised as the boxes normalise them")
+        << QStringList{"destination_address=a0b1c2d3e4f5", "key=0,1,2,3,4,5,255", "system_id=007"}
+        << QVariantMap{{"destination_address", "A0:B1:C2:D3:E4:F5"},
+                       {"key", QVariantList{0, 1, 2, 3, 4, 5, 255}},
+                       {"system_id", 7}}
+        << QString();
+    QTest::newRow("options") << QStringList{"modem_mode=off", "parity=ON", "full_duplex=on",
+                                            "rts_enable=off", "data_encryption=off"}
+                             << QVariantMap{{"modem_mode", false},
+                                            {"parity", true},
+                                            {"full_duplex", true},
+                                            {"rts_enable", false},
+                                            {"data_encryption", false}}
+                             << QString();
+    QTest::newRow("ZN mode with a node number, the last MAC byte")
+        << QStringList{"zn_mode=on", "node_number=7", "tx_retries=0", "broadcast_attempts=255"}
+        << QVariantMap{{"zn_mode", true},
+                       {"node_number", 7},
+                       {"mac_address", "00:11:22:33:0A:07"},
+                       {"rf_delivery", "addressed"}, // a server in ZN mode never broadcasts
+                       {"tx_retries", 0},
+                       {"broadcast_attempts", 255}}
+        << QString();
+}
+
+void TestCli::setChangesNamedParameters()
+{
+    QFETCH(QStringList, assignments);
+    QFETCH(QVariantMap, changed);
+    QFETCH(QString, note);
+
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+             qPrintable(sim.failure()));
+    const Run set =
+        cli(QStringList{QStringLiteral("set"), QStringLiteral("--port"), sim.devicePath(),
+                        QStringLiteral("--multipoint"), QStringLiteral("yes")} +
+            assignments);
+    QVERIFY2(set.exitCode == 0, qPrintable(set.err));
+    QCOMPARE(set.err.contains(QStringLiteral("raised")), !note.isEmpty());
+    if (!note.isEmpty())
+        QVERIFY2(set.err.contains(note), qPrintable(set.err));
+
+    // Only the named parameters (and what follows from them) change; as the fixture is a
+    // server outside ZN mode in a point-to-multipoint system, it now broadcasts.
+    QJsonObject expected = m_fieldUnit;
+    expected.insert(QStringLiteral("rf_delivery"), QStringLiteral("broadcast"));
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+        expected.insert(it.key(), QJsonValue::fromVariant(it.value()));
+    QCOMPARE(shown(sim.eepromPath()), expected);
+
+    sim.stop();
+    QVERIFY(sentToRadio(sim.process().readAllStandardError()).endsWith(LeaveCommand));
+}
+
+void TestCli::setRefusedBeforeAnythingIsSent_data()
+{
+    QTest::addColumn<QStringList>("assignments");
+    QTest::addColumn<QString>("message");
+
+    const QString channel = "Channel Number has a minimum value of 16 and a maximum value of 47.";
+    QTest::newRow("channel below 16") << QStringList{"rf_channel=15"} << channel;
+    QTest::newRow("channel above 47") << QStringList{"rf_channel=48"} << channel;
+    QTest::newRow("channel not a number") << QStringList{"rf_channel=2O"} << channel;
+    QTest::newRow("channel empty") << QStringList{"rf_channel="} << channel;
+    QTest::newRow("channel of twenty digits")
+        << QStringList{"rf_channel=99999999999999999999"} << channel;
+    QTest::newRow("retries above 255")
+        << QStringList{"tx_retries=256"} << "Transmit Retries has a maximum value of 255.";
+    QTest::newRow("broadcast attempts negative")
+        << QStringList{"broadcast_attempts=-1"} << "Broadcast Attempts has a maximum value of 255.";
+    QTest::newRow("system id above 255")
+        << QStringList{"system_id=300"} << "System Identification has a maximum value of 255.";
+    QTest::newRow("node number 0")
+        << QStringList{"zn_mode=on", "node_number=0"} << "Node Number should be between 1 and 255.";
+    QTest::newRow("key byte above 255")
+        << QStringList{"key=1,2,3,4,5,6,256"} << "DES sections have a maximum value of 255.";
+    QTest::newRow("key of six bytes") << QStringList{"key=1,2,3,4,5,6"} << "key takes seven bytes";
+    QTest::newRow("destination byte of three digits")
+        << QStringList{"destination_address=00:11:22:33:44:555"}
+        << "Destination Address sections must be set between 0 and FF.";
+    QTest::newRow("destination not hexadecimal")
+        << QStringList{"destination_address=00:11:22:33:44:GG"}
+        << "Destination Address sections must be set between 0 and FF.";
+    QTest::newRow("destination of five bytes")
+        << QStringList{"destination_address=0011223344"} << "destination_address takes six bytes";
+    QTest::newRow("time-out below the minimum of the rate given")
+        << QStringList{"interface_baud_rate=9600", "interface_timeout=4"}
+        << "Interface Timeout must be set between 5 and 255.";
+    QTest::newRow("time-out above 255") << QStringList{"interface_timeout=256"}
+                                        << "Interface Timeout must be set between 0 and 255.";
+    QTest::newRow("rate not in the list")
+        << QStringList{"interface_baud_rate=300"} << "interface_baud_rate takes one of 1200";
+    QTest::newRow("role") << QStringList{"role=master"} << "role takes server or client";
+    QTest::newRow("option") << QStringList{"modem_mode=yes"} << "modem_mode takes on or off";
+    QTest::newRow("node number with ZN mode off")
+        << QStringList{"zn_mode=off", "node_number=5"}
+        << "node_number is written only while ZN mode is on";
+    QTest::newRow("not a parameter") << QStringList{"channel=20"} << "channel is not a parameter";
+    QTest::newRow("not settable") << QStringList{"mac_address=00:11:22:33:44:55"}
+                                  << "mac_address cannot be set";
+    QTest::newRow("given twice") << QStringList{"rf_channel=20", "rf_channel=21"}
+                                 << "rf_channel is given twice";
+    QTest::newRow("no value") << QStringList{"rf_channel"} << "\"rf_channel\" is not NAME=VALUE";
+    QTest::newRow("one good, one bad") << QStringList{"rf_channel=20", "system_id=256"}
+                                       << "System Identification has a maximum value of 255.";
+}
+
+// A refused value ends the command before the port is even opened: the radio sees no byte.
+void TestCli::setRefusedBeforeAnythingIsSent()
+{
+    QFETCH(QStringList, assignments);
+    QFETCH(QString, message);
+
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+             qPrintable(sim.failure()));
+    const QByteArray before = fileBytes(sim.eepromPath());
+
+    const Run set =
+        cli(QStringList{QStringLiteral("set"), QStringLiteral("--port"), sim.devicePath()} +
+            assignments);
+    QCOMPARE(set.exitCode, 2);
+    QVERIFY2(set.err.startsWith(QStringLiteral("qdm-cli set: ") + message), qPrintable(set.err));
+
+    // The same command line against a port that does not exist is refused the same way,
+    // not with "Unable to open port.": the tool never tried to open it.
+    const Run nowhere = cli(QStringList{QStringLiteral("set"), QStringLiteral("--port"),
+                                        m_files.filePath(QStringLiteral("no-such-port"))} +
+                            assignments);
+    QCOMPARE(nowhere.exitCode, 2);
+    QCOMPARE(nowhere.err, set.err);
+
+    sim.stop();
+    QCOMPARE(sentToRadio(sim.process().readAllStandardError()), QString());
+    QCOMPARE(fileBytes(sim.eepromPath()), before);
+}
+
+void TestCli::setRefusedByTheRadiosState_data()
+{
+    QTest::addColumn<QStringList>("assignments");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("time-out below the minimum of the radio's 9600")
+        << QStringList{"interface_timeout=4"} << 1 << 2
+        << "Interface Timeout must be set between 5 and 255.";
+    QTest::newRow("node number while the radio's ZN mode is off")
+        << QStringList{"node_number=7"} << 1 << 2
+        << "node_number is written only while ZN mode is on";
+    QTest::newRow("radio with role byte 3")
+        << QStringList{"rf_channel=20"} << 3 << 1
+        << "Some variables in the radio have invalid values.\nPlease contact technical support.";
+}
+
+// Checks that need the radio's image refuse after reading it: nothing is written and
+// configuration mode is left.
+void TestCli::setRefusedByTheRadiosState()
+{
+    QFETCH(QStringList, assignments);
+    QFETCH(int, role);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    ParameterImage radio = fieldUnit();
+    radio.set(Role, static_cast<quint8>(role));
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({QStringLiteral("--verbose")}, eepromBytes(radio)),
+             qPrintable(sim.failure()));
+    const QByteArray before = fileBytes(sim.eepromPath());
+
+    const Run set =
+        cli(QStringList{QStringLiteral("set"), QStringLiteral("--port"), sim.devicePath()} +
+            assignments);
+    QCOMPARE(set.exitCode, exitCode);
+    QVERIFY2(set.err.startsWith(message), qPrintable(set.err));
+
+    sim.stop();
+    const QString sent = sentToRadio(sim.process().readAllStandardError());
+    QVERIFY(!sent.contains(QStringLiteral("CC C1")));
+    QVERIFY(sent.endsWith(LeaveCommand));
+    QCOMPARE(fileBytes(sim.eepromPath()), before);
+}
+
+void TestCli::readBackMismatch_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("write") << QStringList{"write", fieldUnitPath()};
+    QTest::newRow("set") << QStringList{"set", "rf_channel=20"};
+}
+
+void TestCli::readBackMismatch()
+{
+    QFETCH(QStringList, arguments);
+
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({QStringLiteral("--corrupt-readback"), QStringLiteral("100"),
+                        QStringLiteral("--verbose")}),
+             qPrintable(sim.failure()));
+    const Run run = cli(arguments + QStringList{QStringLiteral("--port"), sim.devicePath()});
+    QCOMPARE(run.exitCode, 3);
+    QCOMPARE(run.err.trimmed(),
+             QStringLiteral("EEPROM corrupted! Contact technical support for assistance."));
+
+    sim.stop();
+    QVERIFY(sentToRadio(sim.process().readAllStandardError()).endsWith(LeaveCommand));
+}
+
+void TestCli::radioFailures_data()
+{
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("leaves");
+
+    const QString unableToRead = "Unable to read QDM.  Please cycle power and try again.";
+    const QString unableToWrite = "Unable to write QDM.  Please cycle power and try again.";
+    const QString unableToOpen =
+        "Unable to open port.  Check to see that no other programs are using the port.";
+
+    QTest::newRow("read: no answer to enter")
+        << QStringList{"--no-answer", "enter"} << QStringList{"read"} << QStringList{unableToRead}
+        << false;
+    QTest::newRow("read: block 2 unanswered")
+        << QStringList{"--no-answer", "read:2"} << QStringList{"read"} << QStringList{unableToRead}
+        << true;
+    QTest::newRow("show: trailing CR after COM")
+        << QStringList{"--trailing-cr", "enter"} << QStringList{"show"} << QStringList{unableToRead}
+        << false;
+    QTest::newRow("write: no answer to enter, still leaves")
+        << QStringList{"--no-answer", "enter"} << QStringList{"write", fieldUnitPath()}
+        << QStringList{unableToWrite} << true;
+    QTest::newRow("write: block 1 write unanswered")
+        << QStringList{"--no-answer", "write:1"} << QStringList{"write", fieldUnitPath()}
+        << QStringList{unableToWrite} << true;
+    QTest::newRow("set: block 3 unanswered")
+        << QStringList{"--no-answer", "read:3"} << QStringList{"set", "rf_channel=20"}
+        << QStringList{unableToWrite} << true;
+    QTest::newRow("read: no such device")
+        << QStringList() << QStringList{"read", "--port", "/dev/qdm-no-such-port"}
+        << QStringList{unableToOpen, "/dev/qdm-no-such-port", unableToRead} << false;
+    QTest::newRow("write: the line hangs up")
+        << QStringList{"--hangup-after", "100"} << QStringList{"write", fieldUnitPath()}
+        << QStringList{"Port not open.  Check the PC Settings page.", unableToWrite} << false;
+}
+
+// A radio or a port that fails: exit status 1 and the window's messages, the link's notices
+// first; configuration mode left where the window leaves it.
+void TestCli::radioFailures()
+{
+    QFETCH(QStringList, faults);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, leaves);
+
+    RadioSimFixture sim;
+    QVERIFY2(sim.start(faults + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+             qPrintable(sim.failure()));
+    const QByteArray before = fileBytes(sim.eepromPath());
+    if (!arguments.contains(QStringLiteral("--port")))
+        arguments << QStringLiteral("--port") << sim.devicePath();
+    const QString output = m_files.filePath(QStringLiteral("failed.ee"));
+    if (arguments.constFirst() == QStringLiteral("read"))
+        arguments << QStringLiteral("-o") << output;
+
+    const Run run = cli(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    qsizetype at = 0;
+    for (const QString& message : messages) {
+        at = run.err.indexOf(message, at);
+        QVERIFY2(at >= 0, qPrintable(run.err));
+    }
+    QVERIFY(!QFile::exists(output));
+
+    sim.stop();
+    const QString sent = sentToRadio(sim.process().readAllStandardError());
+    QCOMPARE(sent.endsWith(LeaveCommand), leaves);
+    if (!faults.contains(QStringLiteral("write:1")))
+        QCOMPARE(fileBytes(sim.eepromPath()), before);
+}
+
+void TestCli::diff_data()
+{
+    QTest::addColumn<QString>("order"); // files, port-first, port-last
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("lines");
+
+    const QStringList changes{"rf_channel: 30 -> 31", "zn_mode: off -> on"};
+    const QStringList reversed{"rf_channel: 31 -> 30", "zn_mode: on -> off"};
+    QTest::newRow("two equal files") << "files" << false << 0 << QStringList();
+    QTest::newRow("two files that differ") << "files" << true << 1 << changes;
+    QTest::newRow("file, then the radio") << "port-last" << true << 1 << changes;
+    QTest::newRow("the radio, then the file") << "port-first" << true << 1 << reversed;
+    QTest::newRow("radio equal to the file") << "port-first" << false << 0 << QStringList();
+}
+
+void TestCli::diff()
+{
+    QFETCH(QString, order);
+    QFETCH(bool, changed);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, lines);
+
+    ParameterImage other = fieldUnit();
+    if (changed) {
+        other.set(RfChannel, 31);
+        other.set(ZnMode, ModeOn);
+        other.set(0, 0x42); // not a parameter: not compared
+    }
+    const QString b = writeImage(QStringLiteral("other.ee"), other);
+
+    RadioSimFixture sim;
+    QStringList arguments{QStringLiteral("diff"), fieldUnitPath()};
+    if (order == QLatin1String("files")) {
+        arguments << b;
+    } else {
+        QVERIFY2(sim.start({}, eepromBytes(other)), qPrintable(sim.failure()));
+        const QStringList port{QStringLiteral("--port"), sim.devicePath()};
+        arguments = order == QLatin1String("port-first")
+                        ? QStringList{QStringLiteral("diff")} + port + QStringList{fieldUnitPath()}
+                        : arguments + port;
+    }
+
+    const Run diff = cli(arguments);
+    QCOMPARE(diff.exitCode, exitCode);
+    QCOMPARE(QString::fromLocal8Bit(diff.out),
+             lines.isEmpty() ? QString() : lines.join('\n') + '\n');
+    QCOMPARE(diff.err, QString());
+}
+
+void TestCli::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("nothing") << QStringList() << "qdm-cli: name a command";
+    QTest::newRow("unknown command") << QStringList{"flash"} << "qdm-cli: \"flash\" is not";
+    QTest::newRow("unknown option") << QStringList{"read", "--port", "COM1", "--fast"}
+                                    << "qdm-cli read: Unknown option 'fast'.";
+    QTest::newRow("read without --port") << QStringList{"read"} << "qdm-cli read: --port is";
+    QTest::newRow("read with a file")
+        << QStringList{"read", "--port", "COM1", "x.ee"} << "qdm-cli read: unexpected argument";
+    QTest::newRow("--port COM17") << QStringList{"read", "--port", "COM17"}
+                                  << "qdm-cli read: --port COM17: the port list runs";
+    QTest::newRow("--port COM0") << QStringList{"read", "--port", "com0"}
+                                 << "qdm-cli read: --port com0: the port list runs";
+    QTest::newRow("--baud 300") << QStringList{"read", "--port", "COM1", "--baud", "300"}
+                                << "qdm-cli read: --baud 300: the rate must be one of";
+    QTest::newRow("show with file and port")
+        << QStringList{"show", "a.ee", "--port", "COM1"} << "qdm-cli show: show takes one";
+    QTest::newRow("show with nothing") << QStringList{"show"} << "qdm-cli show: show takes one";
+    QTest::newRow("write without a file")
+        << QStringList{"write", "--port", "COM1"} << "qdm-cli write: write takes one FILE.ee";
+    QTest::newRow("write --multipoint maybe")
+        << QStringList{"write", "--port", "COM1", "--multipoint", "maybe", "a.ee"}
+        << "qdm-cli write: --multipoint takes yes or no";
+    QTest::newRow("set without changes")
+        << QStringList{"set", "--port", "COM1"} << "qdm-cli set: Name at least one parameter";
+    QTest::newRow("set without --port")
+        << QStringList{"set", "rf_channel=20"} << "qdm-cli set: --port is";
+    QTest::newRow("diff with one file")
+        << QStringList{"diff", "a.ee"} << "qdm-cli diff: diff takes two files";
+    QTest::newRow("diff with two files and a port")
+        << QStringList{"diff", "a.ee", "b.ee", "--port", "COM1"}
+        << "qdm-cli diff: diff takes two files";
+}
+
+void TestCli::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    const Run run = cli(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
+    QVERIFY(run.err.contains(QStringLiteral("--help'.")));
+}
+
+void TestCli::help_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("usage");
+    QTest::addColumn<QString>("mentions");
+
+    QTest::newRow("tool") << QStringList{"--help"} << "Usage: qdm-cli COMMAND"
+                          << "Exit status";
+    QTest::newRow("help set") << QStringList{"help", "set"} << "Usage: qdm-cli set --port P"
+                              << "node_number";
+    QTest::newRow("read") << QStringList{"read", "--help"} << "Usage: qdm-cli read --port P"
+                          << "--output";
+    QTest::newRow("show") << QStringList{"show", "-h"} << "Usage: qdm-cli show"
+                          << "--json";
+    QTest::newRow("write") << QStringList{"write", "--help"} << "Usage: qdm-cli write --port P"
+                           << "The interface time-out is the file's own byte.";
+    QTest::newRow("set") << QStringList{"set", "--help"} << "Usage: qdm-cli set --port P"
+                         << "interface_baud_rate";
+    QTest::newRow("diff") << QStringList{"diff", "--help"} << "Usage: qdm-cli diff"
+                          << "NAME: A -> B";
+}
+
+void TestCli::help()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, usage);
+    QFETCH(QString, mentions);
+
+    const Run run = cli(arguments);
+    QCOMPARE(run.exitCode, 0);
+    const QString text = QString::fromLocal8Bit(run.out);
+    QVERIFY2(text.startsWith(usage), qPrintable(text));
+    QVERIFY2(text.contains(mentions), qPrintable(text));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"
