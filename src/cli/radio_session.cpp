@@ -2,17 +2,13 @@
 
 #include "cli/console.h"
 #include "image/parameter_image.h"
+#include "ops/write_sequence.h"
 
 namespace {
 
 QString unableToRead()
 {
     return RadioSession::tr("Unable to read QDM.  Please cycle power and try again.");
-}
-
-QString unableToWrite()
-{
-    return RadioSession::tr("Unable to write QDM.  Please cycle power and try again.");
 }
 
 } // namespace
@@ -30,7 +26,7 @@ RadioSession::RadioSession(const PortOptions::Target& target, const QMap<int, QS
     m_where = device.isEmpty() || device == target.port
                   ? target.port
                   : QStringLiteral("%1 (%2)").arg(target.port, device);
-    m_link.setNtFamily(false); // RTS/CTS follows RTS only on the Windows NT family
+    // Every Windows the tool runs on is of the NT family, where RTS/CTS follows RTS.
 #ifdef Q_OS_WIN
     m_link.setNtFamily(true);
 #endif
@@ -73,14 +69,6 @@ ExitCode RadioSession::read(ParameterImage& image)
     return ExitCode::Success;
 }
 
-ExitCode RadioSession::writeFailed(const LinkResult& result)
-{
-    m_console.notices(result.notices);
-    m_console.message(unableToWrite());
-    leave();
-    return ExitCode::Failure;
-}
-
 void RadioSession::leave()
 {
     // Whether the radio answered is of no consequence here, as in the window; a port that
@@ -91,42 +79,32 @@ void RadioSession::leave()
 
 ExitCode RadioSession::update(const Edit& edit)
 {
-    const LinkResult entered = m_transfer.enterConfigurationMode();
-    if (!entered.ok())
-        return writeFailed(entered);
-
-    // The radio's own image underneath: every byte the edit does not set keeps the radio's
-    // value, whatever the file or the command line held.
+    ExitCode refusedWith = ExitCode::Failure;
     ParameterImage image;
-    const LinkResult read = m_transfer.readImage(image, {.verify = false, .modeEntered = true});
-    if (!read.ok())
-        return writeFailed(read);
-    m_console.notices(read.notices);
+    const WriteSequence::Result result =
+        WriteSequence::run(m_transfer, image, [&](ParameterImage& radio) -> std::optional<QString> {
+            const auto refusal = edit(radio);
+            if (!refusal)
+                return std::nullopt;
+            refusedWith = refusal->code;
+            return refusal->message;
+        });
 
-    if (const auto refusal = edit(image)) {
-        m_console.message(refusal->message);
-        leave();
-        return refusal->code;
-    }
-
-    const LinkResult written = m_transfer.writeImage(image, true);
-    if (!written.ok())
-        return writeFailed(written);
-    m_console.notices(written.notices);
-
-    const LinkResult verified = m_transfer.readImage(image, {.verify = true, .modeEntered = true});
-    if (!verified.ok())
-        return writeFailed(verified);
-    m_console.notices(verified.notices);
-
-    ExitCode code = ExitCode::Success;
-    if (m_transfer.readBackMismatch()) {
-        m_console.message(tr("EEPROM corrupted! Contact technical support for assistance."));
-        code = ExitCode::Mismatch;
-    } else {
-        m_console.message(tr("EEPROM successfully updated.  Power must be cycled on the QDM "
-                             "before changes will take effect."));
-    }
+    // The outcome first, then configuration mode is left, as the window does it.
+    m_console.notices(result.notices);
+    m_console.message(result.message);
     leave();
-    return code;
+
+    switch (result.outcome) {
+    case WriteSequence::Outcome::Updated:
+        return ExitCode::Success;
+    case WriteSequence::Outcome::Corrupted:
+        return ExitCode::Mismatch;
+    case WriteSequence::Outcome::Refused:
+        return refusedWith;
+    case WriteSequence::Outcome::Failed:
+    case WriteSequence::Outcome::Aborted:
+        break;
+    }
+    return ExitCode::Failure;
 }

@@ -43,14 +43,13 @@ public:
     // Changes the radio's image, just read, into the one to write.
     using Edit = std::function<std::optional<Refusal>(ParameterImage& image)>;
 
-    // Write Radio: enter configuration mode, read the radio's image, let `edit` change it,
-    // write it, read it back and compare, and leave configuration mode on every path.
+    // Write Radio (WriteSequence): enter configuration mode, read the radio's image, let
+    // `edit` change it, write it, read it back and compare; tell the outcome, and leave
+    // configuration mode on every path.
     [[nodiscard]] ExitCode update(const Edit& edit);
 
 private:
     void showProgress(ImageTransfer::Step step, int block);
-    // Fails the update with the window's message; the notices of `result` go first.
-    ExitCode writeFailed(const LinkResult& result);
     void leave();
 
     Console& m_console;

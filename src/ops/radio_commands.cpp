@@ -8,6 +8,7 @@
 #include "image/image_encoder.h"
 #include "image/image_layout.h"
 #include "ops/radio_progress.h"
+#include "ops/write_sequence.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 
@@ -159,46 +160,18 @@ void RadioCommands::writeRadio()
 
 std::optional<QString> RadioCommands::writeInConfigurationMode(LinkNotices& notices)
 {
-    ImageTransfer& transfer = m_window.transfer();
-    ParameterImage& image = m_window.image();
-    const QString unable = tr("Unable to write QDM.  Please cycle power and try again.");
-
-    const LinkResult entered = transfer.enterConfigurationMode();
-    notices += entered.notices;
-    if (aborted(entered))
+    const WriteSequence::Result result =
+        WriteSequence::run(m_window.transfer(), m_window.image(),
+                           [this](ParameterImage& image) -> std::optional<QString> {
+                               const FormValues values =
+                                   FormReader::read(m_window.ui(), m_window.state().multiBuild);
+                               if (const auto problem = ImageEncoder::encode(values, image))
+                                   return problem->message();
+                               FormReader::settleMacEntries(m_window.ui(), values);
+                               return std::nullopt;
+                           });
+    notices += result.notices;
+    if (result.outcome == WriteSequence::Outcome::Aborted)
         return std::nullopt;
-    if (!entered.ok())
-        return unable;
-
-    // Every byte the form does not show must go back as the radio holds it now, whatever a
-    // loaded file or the defaults put into the image.
-    const LinkResult read = transfer.readImage(image, {.verify = false, .modeEntered = true});
-    notices += read.notices;
-    if (aborted(read))
-        return std::nullopt;
-    if (!read.ok())
-        return unable;
-
-    const FormValues values = FormReader::read(m_window.ui(), m_window.state().multiBuild);
-    if (const auto problem = ImageEncoder::encode(values, image))
-        return problem->message();
-    FormReader::settleMacEntries(m_window.ui(), values);
-
-    const LinkResult written = transfer.writeImage(image, true);
-    notices += written.notices;
-    if (aborted(written))
-        return std::nullopt;
-    if (!written.ok())
-        return unable;
-
-    const LinkResult verified = transfer.readImage(image, {.verify = true, .modeEntered = true});
-    notices += verified.notices;
-    if (aborted(verified))
-        return std::nullopt;
-    if (!verified.ok())
-        return unable;
-    if (transfer.readBackMismatch())
-        return tr("EEPROM corrupted! Contact technical support for assistance.");
-    return tr("EEPROM successfully updated.  Power must be cycled on the QDM before changes "
-              "will take effect.");
+    return result.message;
 }
