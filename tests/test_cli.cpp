@@ -106,6 +106,8 @@ private Q_SLOTS:
     void setRefusedBeforeAnythingIsSent();
     void setRefusedByTheRadiosState_data();
     void setRefusedByTheRadiosState();
+    void badFiles_data();
+    void badFiles();
     void readBackMismatch_data();
     void readBackMismatch();
     void radioFailures_data();
@@ -316,20 +318,21 @@ void TestCli::writeKeepsTheRadiosOwnBytes_data()
 {
     QTest::addColumn<QString>("multipoint");
     QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("znMode");
     QTest::addColumn<QString>("delivery");
 
     // The fixture is a server outside ZN mode: it broadcasts only in a point-to-multipoint
     // system.
     QTest::newRow("--multipoint yes") << "yes"
-                                      << "False"
-                                      << "broadcast";
+                                      << "False" << false << "broadcast";
     QTest::newRow("--multipoint no") << "no"
-                                     << "True"
-                                     << "addressed";
-    QTest::newRow("stored Multi_Build True") << QString() << "True"
-                                             << "broadcast";
-    QTest::newRow("stored Multi_Build False") << QString() << "False"
-                                              << "addressed";
+                                     << "True" << false << "addressed";
+    QTest::newRow("stored Multi_Build True") << QString() << "True" << false << "broadcast";
+    QTest::newRow("stored Multi_Build False") << QString() << "False" << false << "addressed";
+    // In ZN mode a server never broadcasts, and the file's node number, the last MAC byte,
+    // is written as the window writes it.
+    QTest::newRow("file in ZN mode") << "yes"
+                                     << "True" << true << "addressed";
 }
 
 // Load File then Write Radio: the file's parameters over the radio's own image.
@@ -337,15 +340,19 @@ void TestCli::writeKeepsTheRadiosOwnBytes()
 {
     QFETCH(QString, multipoint);
     QFETCH(QString, stored);
+    QFETCH(bool, znMode);
     QFETCH(QString, delivery);
 
     setMultiBuild(stored);
     RadioSimFixture sim;
     QVERIFY2(sim.start(), qPrintable(sim.failure()));
     const QByteArray factory = RadioSimFixture::factoryEeprom();
+    ParameterImage file = fieldUnit();
+    file.set(ZnMode, znMode ? ModeOn : ModeOff);
+    const QString path = writeImage(QStringLiteral("write.ee"), file);
 
     QStringList arguments{QStringLiteral("write"), QStringLiteral("--port"), sim.devicePath(),
-                          fieldUnitPath()};
+                          path};
     if (!multipoint.isEmpty())
         arguments << QStringLiteral("--multipoint") << multipoint;
     const Run write = cli(arguments);
@@ -355,19 +362,26 @@ void TestCli::writeKeepsTheRadiosOwnBytes()
                                               "cycled on the QDM before changes will take "
                                               "effect.")));
 
+    QCOMPARE(write.err.contains(QStringLiteral("Node number 255 from the file (ZN mode on) "
+                                               "replaces the last byte of the radio's MAC "
+                                               "address, 01.")),
+             znMode);
+
     const QByteArray radio = sim.eeprom();
     QCOMPARE(radio.size(), ParameterImage::Size);
     // MAC, firmware version and every uninterpreted byte are the radio's.
     for (int address = 0; address < ParameterImage::Size; ++address) {
-        if (!writtenFromForm(address))
+        if (!writtenFromForm(address) && !(znMode && address == NodeNumber))
             QVERIFY2(radio.at(address) == factory.at(address),
                      qPrintable(QString::number(address)));
     }
     // Every parameter is the file's, the delivery as the system configuration makes it.
     QJsonObject expected = m_fieldUnit;
     expected.insert(QStringLiteral("firmware_version"), QStringLiteral("1.11    "));
-    expected.insert(QStringLiteral("mac_address"), QStringLiteral("00:50:C2:4A:10:01"));
-    expected.insert(QStringLiteral("node_number"), 1);
+    expected.insert(QStringLiteral("mac_address"), znMode ? QStringLiteral("00:50:C2:4A:10:FF")
+                                                          : QStringLiteral("00:50:C2:4A:10:01"));
+    expected.insert(QStringLiteral("node_number"), znMode ? 255 : 1);
+    expected.insert(QStringLiteral("zn_mode"), znMode);
     expected.insert(QStringLiteral("rf_delivery"), delivery);
     QCOMPARE(shown(sim.eepromPath()), expected);
     // The bits of the option bytes the window does not own are the radio's too.
@@ -584,6 +598,60 @@ void TestCli::setRefusedByTheRadiosState()
     QVERIFY(!sent.contains(QStringLiteral("CC C1")));
     QVERIFY(sent.endsWith(LeaveCommand));
     QCOMPARE(fileBytes(sim.eepromPath()), before);
+}
+
+void TestCli::badFiles_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("content"); // empty: no such file
+    QTest::addColumn<QString>("message");
+
+    QByteArray fixture = fileBytes(fieldUnitPath());
+    QByteArray badLine = fixture;
+    badLine.replace(4, 2, "G1");
+    QByteArray invalidRole = fixture;
+    invalidRole.replace(Role * 4, 2, "03");
+
+    QTest::newRow("show: no such file") << "show" << QByteArray() << "missing.ee: ";
+    QTest::newRow("show: a line that is not hexadecimal")
+        << "show" << badLine << "bad.ee: line 2 (\"G1\") is not a hexadecimal number.";
+    QTest::newRow("write: a file of 255 lines")
+        << "write" << fixture.left(255 * 4)
+        << "bad.ee: the file ends before line 256; a parameter file has 256 lines.";
+    QTest::newRow("write: a value above FF")
+        << "write" << QByteArray(fixture).replace(0, 4, "100\n")
+        << "bad.ee: line 1 (\"100\") is above FF.";
+    QTest::newRow("write: a role the window cannot show")
+        << "write" << invalidRole
+        << "Some variables in the radio have invalid values.\nPlease contact technical support.";
+}
+
+// A file that cannot be used is refused whole, before any port is opened.
+void TestCli::badFiles()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+
+    QString path = m_files.filePath(QStringLiteral("missing.ee"));
+    if (!content.isEmpty()) {
+        path = m_files.filePath(QStringLiteral("bad.ee"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({QStringLiteral("--verbose")}), qPrintable(sim.failure()));
+    QStringList arguments{command, path};
+    if (command == QLatin1String("write"))
+        arguments << QStringLiteral("--port") << sim.devicePath();
+
+    const Run run = cli(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    sim.stop();
+    QCOMPARE(sentToRadio(sim.process().readAllStandardError()), QString());
 }
 
 void TestCli::readBackMismatch_data()

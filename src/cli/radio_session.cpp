@@ -41,7 +41,7 @@ void RadioSession::showProgress(ImageTransfer::Step step, int block)
     const int count = ImageLayout::BlockCount;
     switch (step) {
     case ImageTransfer::Step::Entering:
-        m_console.progress(tr("Entering configuration mode on %1…").arg(m_where));
+        m_console.progress(tr("Entering configuration mode on %1...").arg(m_where));
         break;
     case ImageTransfer::Step::BlockRead:
         m_console.progress(tr("Read block %1 of %2.").arg(block + 1).arg(count));
@@ -53,7 +53,7 @@ void RadioSession::showProgress(ImageTransfer::Step step, int block)
         m_console.progress(tr("Checked block %1 of %2.").arg(block + 1).arg(count));
         break;
     case ImageTransfer::Step::Leaving:
-        m_console.progress(tr("Leaving configuration mode…"));
+        m_console.progress(tr("Leaving configuration mode..."));
         break;
     }
 }

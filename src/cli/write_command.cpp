@@ -9,6 +9,8 @@
 #include "cli/radio_session.h"
 #include "image/image_decoder.h"
 #include "image/image_encoder.h"
+#include "image/image_layout.h"
+#include "image/image_text.h"
 #include "shell/app_settings.h"
 
 QString WriteCommand::summary() const
@@ -72,9 +74,15 @@ ExitCode WriteCommand::run(const Context& context)
     values.multiBuild = *multipoint;
 
     RadioSession session(*target, context.settings.namedPorts(), console);
-    return session.update([&values](ParameterImage& image) -> std::optional<RadioSession::Refusal> {
+    return session.update([&](ParameterImage& image) -> std::optional<RadioSession::Refusal> {
+        const quint8 radioNode = image.value(ImageLayout::NodeNumber);
         if (const auto problem = ImageEncoder::encode(values, image))
             return RadioSession::Refusal{ExitCode::Failure, problem->message()};
+        // Worth a word on a production line: a file from another radio renumbers this one.
+        if (image.value(ImageLayout::NodeNumber) != radioNode)
+            console.message(tr("Node number %1 from the file (ZN mode on) replaces the last "
+                               "byte of the radio's MAC address, %2.")
+                                .arg(values.nodeNumber, ImageText::hexByte(radioNode)));
         return std::nullopt;
     });
 }
