@@ -1,6 +1,7 @@
 #include "cli/radio_session.h"
 
 #include "cli/console.h"
+#include "image/image_layout.h"
 #include "image/parameter_image.h"
 #include "ops/write_sequence.h"
 
