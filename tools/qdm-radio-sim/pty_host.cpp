@@ -161,13 +161,16 @@ void PtyHost::take(const QByteArray& bytes, Clock::time_point now)
             std::fprintf(
                 stderr, "-> %s%s\n", hex(reply.bytes).constData(),
                 reply.delayMs ? qPrintable(QStringLiteral(" after %1 ms").arg(reply.delayMs)) : "");
-        Clock::time_point at = std::max(
+        // A reply goes out whole at the moment its last character would have left the
+        // radio: the program sees an answer complete at the right time, and the bytes a fault
+        // adds (an extra byte, a trailing CR) arrive with the answer, as they would within one
+        // pass of a receiver's polling, instead of racing it.
+        const Clock::time_point start = std::max(
             now + std::chrono::milliseconds(m_options.latencyMs + reply.delayMs), m_lineFree);
-        for (char byte : reply.bytes) {
-            at += charTime;
-            m_out.push_back({byte, at});
-        }
-        m_lineFree = at;
+        const Clock::time_point end = start + charTime * reply.bytes.size();
+        for (char byte : reply.bytes)
+            m_out.push_back({byte, end});
+        m_lineFree = end;
     }
 }
 
