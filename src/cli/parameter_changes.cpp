@@ -3,14 +3,14 @@
 #include <QRegularExpression>
 
 #include "cli/parameter_table.h"
-#include "form/field_spec.h"
+#include "form/field_rule.h"
 #include "image/decoded_image.h"
 #include "image/rate_math.h"
 
 namespace {
 
 using Parameter = ParameterTable::Parameter;
-using Field = FieldSpec::Field;
+using Field = FieldRule::Field;
 
 // A value as the field's box takes it when the focus leaves: normalised, or refused with
 // the box's message. An empty value is refused too; the command line has no text to go
@@ -18,10 +18,10 @@ using Field = FieldSpec::Field;
 std::optional<QString> fieldValue(Field field, const QString& text, int timeoutMinimum,
                                   QString* error)
 {
-    const FieldSpec& spec = FieldSpec::of(field);
-    const FieldSpec::LeaveVerdict verdict = spec.checkLeave(text, timeoutMinimum);
-    if (text.isEmpty() || verdict.outcome != FieldSpec::LeaveVerdict::Outcome::Accept) {
-        *error = spec.messageText(timeoutMinimum);
+    const FieldRule& rule = FieldRule::of(field);
+    const FieldRule::LeaveVerdict verdict = rule.checkLeave(text, timeoutMinimum);
+    if (text.isEmpty() || verdict.outcome != FieldRule::LeaveVerdict::Outcome::Accept) {
+        *error = rule.messageText(timeoutMinimum);
         return std::nullopt;
     }
     return verdict.text;
@@ -214,7 +214,7 @@ std::optional<ParameterChanges> ParameterChanges::parse(const QStringList& assig
     if (changes.m_interfaceTimeout && changes.m_rate) {
         const int minimum = changes.m_rate->minimumTimeout;
         if (changes.m_interfaceTimeout->toInt() < minimum) {
-            *error = FieldSpec::of(Field::InterfaceTimeout).messageText(minimum);
+            *error = FieldRule::of(Field::InterfaceTimeout).messageText(minimum);
             return std::nullopt;
         }
     }
@@ -261,7 +261,7 @@ std::optional<QString> ParameterChanges::applyTo(DecodedImage& image, int xtal,
     }
     if (m_interfaceTimeout) {
         if (m_interfaceTimeout->toInt() < minimum)
-            return FieldSpec::of(Field::InterfaceTimeout).messageText(minimum);
+            return FieldRule::of(Field::InterfaceTimeout).messageText(minimum);
         f.interfaceTimeout = *m_interfaceTimeout;
     } else if (m_rate && f.interfaceTimeout.toInt() < minimum) {
         notes->append(tr("Interface time-out raised from %1 to %2, the minimum at %3 baud.")

@@ -47,7 +47,7 @@ FieldEditor::FieldEditor(const ProgramState& state, QObject* parent)
 {
 }
 
-void FieldEditor::attach(QLineEdit* box, FieldSpec::Field field)
+void FieldEditor::attach(QLineEdit* box, FieldRule::Field field)
 {
     m_fields.insert(box, field);
     // Text dropped with the mouse lands in a box without the box being entered, so it would
@@ -66,7 +66,7 @@ bool FieldEditor::eventFilter(QObject* watched, QEvent* event)
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (found == m_fields.cend() || !box)
         return QObject::eventFilter(watched, event);
-    const FieldSpec& spec = FieldSpec::of(found.value());
+    const FieldRule& rule = FieldRule::of(found.value());
 
     switch (event->type()) {
     case QEvent::FocusIn:
@@ -75,14 +75,14 @@ bool FieldEditor::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::FocusOut:
         if (isVisit(static_cast<QFocusEvent*>(event)))
-            lostFocus(box, spec);
+            lostFocus(box, rule);
         break;
     case QEvent::KeyPress:
-        return keyPressed(box, spec, static_cast<QKeyEvent*>(event));
+        return keyPressed(box, rule, static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonRelease:
         // Only the groups select their whole text on a click, so that a byte is replaced by
         // typing over it wherever it was clicked.
-        if (spec.autoAdvance && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        if (rule.autoAdvance && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             clicked(box);
         break;
     default:
@@ -104,7 +104,7 @@ void FieldEditor::clicked(QLineEdit* box)
     QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
 }
 
-bool FieldEditor::keyPressed(QLineEdit* box, const FieldSpec& spec, QKeyEvent* event)
+bool FieldEditor::keyPressed(QLineEdit* box, const FieldRule& rule, QKeyEvent* event)
 {
     // Tab and Shift+Tab move between boxes as everywhere else.
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
@@ -114,11 +114,11 @@ bool FieldEditor::keyPressed(QLineEdit* box, const FieldSpec& spec, QKeyEvent* e
         return false;
 
     const qsizetype selected = box->selectedText().size();
-    const FieldSpec::KeyVerdict verdict = spec.filterKey(typed, box->text().size(), selected);
+    const FieldRule::KeyVerdict verdict = rule.filterKey(typed, box->text().size(), selected);
 
     if (verdict.restoreSaved) {
         box->setText(m_savedText);
-        if (spec.escSelectsAll)
+        if (rule.escSelectsAll)
             box->selectAll();
     }
     if (verdict.advance) {
@@ -136,10 +136,10 @@ bool FieldEditor::keyPressed(QLineEdit* box, const FieldSpec& spec, QKeyEvent* e
     return true;
 }
 
-void FieldEditor::lostFocus(QLineEdit* box, const FieldSpec& spec)
+void FieldEditor::lostFocus(QLineEdit* box, const FieldRule& rule)
 {
-    using Outcome = FieldSpec::LeaveVerdict::Outcome;
-    const FieldSpec::LeaveVerdict verdict = spec.checkLeave(box->text(), m_state.timeoutMinimum);
+    using Outcome = FieldRule::LeaveVerdict::Outcome;
+    const FieldRule::LeaveVerdict verdict = rule.checkLeave(box->text(), m_state.timeoutMinimum);
     switch (verdict.outcome) {
     case Outcome::Accept:
         if (box->text() != verdict.text)
@@ -155,7 +155,7 @@ void FieldEditor::lostFocus(QLineEdit* box, const FieldSpec& spec)
     // The remembered text comes back as it is, even if it is itself out of range: the user
     // has to come back to the box.
     box->setText(m_savedText);
-    const QString message = spec.messageText(m_state.timeoutMinimum);
+    const QString message = rule.messageText(m_state.timeoutMinimum);
     // The focus stays where the user moved it; the message follows once it has got there.
     QMetaObject::invokeMethod(
         this,

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QString>
 
-#include "form/field_spec.h"
+#include "form/field_rule.h"
 
 class QEvent;
 class QKeyEvent;
@@ -25,7 +25,7 @@ public:
     // The interface-timeout minimum is read from state whenever the time-out box is left.
     explicit FieldEditor(const ProgramState& state, QObject* parent = nullptr);
 
-    void attach(QLineEdit* box, FieldSpec::Field field);
+    void attach(QLineEdit* box, FieldRule::Field field);
 
     // The text the last entered box had when it received the focus; one for all boxes.
     [[nodiscard]] QString savedText() const { return m_savedText; }
@@ -36,10 +36,10 @@ protected:
 private:
     void gotFocus(QLineEdit* box);
     void clicked(QLineEdit* box);
-    [[nodiscard]] bool keyPressed(QLineEdit* box, const FieldSpec& spec, QKeyEvent* event);
-    void lostFocus(QLineEdit* box, const FieldSpec& spec);
+    [[nodiscard]] bool keyPressed(QLineEdit* box, const FieldRule& rule, QKeyEvent* event);
+    void lostFocus(QLineEdit* box, const FieldRule& rule);
 
     const ProgramState& m_state;
-    QHash<QObject*, FieldSpec::Field> m_fields;
+    QHash<QObject*, FieldRule::Field> m_fields;
     QString m_savedText;
 };

@@ -10,7 +10,7 @@
 ParameterForm::ParameterForm(Ui::MainWindow& ui, const ProgramState& state, QWidget* window)
     : QObject(window)
 {
-    using F = FieldSpec::Field;
+    using F = FieldRule::Field;
     auto* editor = new FieldEditor(state, this);
     editor->attach(ui.RFChan1, F::RfChannel);
     editor->attach(ui.TXRetries, F::TxRetries);

@@ -5,7 +5,7 @@
 // What one numeric box of the parameter form accepts: its key filter, how its text is
 // normalised when the focus leaves it, its range and the message for a value outside it.
 // Every numeric box is edited by the one FieldEditor from one of these rows.
-struct FieldSpec
+struct FieldRule
 {
     enum class Field
     {
@@ -38,7 +38,7 @@ struct FieldSpec
     // for the minimum where the message names it.
     const char* message = "";
 
-    [[nodiscard]] static const FieldSpec& of(Field field);
+    [[nodiscard]] static const FieldRule& of(Field field);
 
     // The lower bound in force, given the interface-timeout minimum of the moment.
     [[nodiscard]] int lowerBound(int timeoutMinimum) const

@@ -1,4 +1,4 @@
-#include "form/field_spec.h"
+#include "form/field_rule.h"
 
 #include <QCoreApplication>
 #include <QtGlobal>
@@ -7,23 +7,23 @@
 
 namespace {
 
-using Base = FieldSpec::Base;
+using Base = FieldRule::Base;
 
 constexpr char16_t Backspace = 8;
 constexpr char16_t Escape = 27;
 
-FieldSpec single(int minimum, int maximum, const char* message)
+FieldRule single(int minimum, int maximum, const char* message)
 {
-    FieldSpec s;
+    FieldRule s;
     s.minimum = minimum;
     s.maximum = maximum;
     s.message = message;
     return s;
 }
 
-FieldSpec hexGroup(bool mayStayEmpty, const char* message)
+FieldRule hexGroup(bool mayStayEmpty, const char* message)
 {
-    FieldSpec s;
+    FieldRule s;
     s.base = Base::Hexadecimal;
     s.keyLimit = 2;
     s.autoAdvance = true;
@@ -33,12 +33,12 @@ FieldSpec hexGroup(bool mayStayEmpty, const char* message)
     return s;
 }
 
-const std::array<FieldSpec, 9>& table()
+const std::array<FieldRule, 9>& table()
 {
-    static const std::array<FieldSpec, 9> specs = [] {
-        std::array<FieldSpec, 9> t;
-        using F = FieldSpec::Field;
-        auto at = [&t](F f) -> FieldSpec& { return t.at(static_cast<std::size_t>(f)); };
+    static const std::array<FieldRule, 9> rules = [] {
+        std::array<FieldRule, 9> t;
+        using F = FieldRule::Field;
+        auto at = [&t](F f) -> FieldRule& { return t.at(static_cast<std::size_t>(f)); };
 
         at(F::RfChannel) =
             single(16, 47,
@@ -56,13 +56,13 @@ const std::array<FieldSpec, 9>& table()
         at(F::NodeNumber) = single(
             1, 255, QT_TRANSLATE_NOOP("FieldEditor", "Node Number should be between 1 and 255."));
 
-        FieldSpec timeout = single(
+        FieldRule timeout = single(
             0, 255,
             QT_TRANSLATE_NOOP("FieldEditor", "Interface Timeout must be set between %1 and 255."));
         timeout.minimumIsTimeout = true;
         at(F::InterfaceTimeout) = timeout;
 
-        FieldSpec key = single(
+        FieldRule key = single(
             0, 255, QT_TRANSLATE_NOOP("FieldEditor", "DES sections have a maximum value of 255."));
         key.autoAdvance = true;
         at(F::EncryptionKey) = key;
@@ -74,7 +74,7 @@ const std::array<FieldSpec, 9>& table()
             true, QT_TRANSLATE_NOOP("FieldEditor", "MAC sections must be set between 0 and FF."));
         return t;
     }();
-    return specs;
+    return rules;
 }
 
 bool isDecimalDigit(char16_t c)
@@ -89,17 +89,17 @@ bool isUpperHexDigit(char16_t c)
 
 } // namespace
 
-const FieldSpec& FieldSpec::of(Field field)
+const FieldRule& FieldRule::of(Field field)
 {
     return table().at(static_cast<std::size_t>(field));
 }
 
-bool FieldSpec::isAllowed(char16_t code) const
+bool FieldRule::isAllowed(char16_t code) const
 {
     return base == Base::Decimal ? isDecimalDigit(code) : isUpperHexDigit(code);
 }
 
-FieldSpec::KeyVerdict FieldSpec::filterKey(char16_t code, qsizetype length,
+FieldRule::KeyVerdict FieldRule::filterKey(char16_t code, qsizetype length,
                                            qsizetype selectionLength) const
 {
     KeyVerdict v;
@@ -128,7 +128,7 @@ FieldSpec::KeyVerdict FieldSpec::filterKey(char16_t code, qsizetype length,
     return v;
 }
 
-FieldSpec::LeaveVerdict FieldSpec::checkLeave(const QString& text, int timeoutMinimum) const
+FieldRule::LeaveVerdict FieldRule::checkLeave(const QString& text, int timeoutMinimum) const
 {
     using Outcome = LeaveVerdict::Outcome;
     if (text.isEmpty())
@@ -160,7 +160,7 @@ FieldSpec::LeaveVerdict FieldSpec::checkLeave(const QString& text, int timeoutMi
     return {Outcome::Accept, QString::number(value)};
 }
 
-QString FieldSpec::messageText(int timeoutMinimum) const
+QString FieldRule::messageText(int timeoutMinimum) const
 {
     const QString text = QCoreApplication::translate("FieldEditor", message);
     return minimumIsTimeout ? text.arg(lowerBound(timeoutMinimum)) : text;
