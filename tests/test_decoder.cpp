@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "image/form_reader.h"
+#include "image/image_encoder.h"
 #include "image/image_layout.h"
 #include "shell/main_window.h"
 #include "support/message_recorder.h"
@@ -78,6 +80,8 @@ private Q_SLOTS:
     void failedStepLeavesItAndLaterStepsAlone_data();
     void failedStepLeavesItAndLaterStepsAlone();
     void unsetCopiedEntriesShowEmpty();
+    void valueLongerThanItsBox_data();
+    void valueLongerThanItsBox();
 
 private:
     QTemporaryDir m_dir;
@@ -476,6 +480,52 @@ void TestDecoder::unsetCopiedEntriesShowEmpty()
     QCOMPARE(ui.DES_1->text(), "52");
     // The rate selection still put its minimum over the empty time-out.
     QCOMPARE(ui.InterfaceTimeout_Box->text(), "5");
+}
+
+void TestDecoder::valueLongerThanItsBox_data()
+{
+    QTest::addColumn<int>("channel");
+
+    // The channel box takes two digits from the keyboard; the radio may hold any byte.
+    QTest::newRow("channel 100") << 100;
+    QTest::newRow("channel 243") << 243;
+    QTest::newRow("channel 255") << 255;
+}
+
+// A radio value with more digits than its box lets the user type is shown whole, and a write
+// of the form gives the radio that same byte back, not its first digits.
+void TestDecoder::valueLongerThanItsBox()
+{
+    QFETCH(int, channel);
+    MessageRecorder messages;
+    MainWindow window;
+    auto& ui = window.ui();
+    ParameterImage image = sampleImage();
+    image.set(RfChannel, static_cast<quint8>(channel));
+    window.image() = image;
+
+    QVERIFY(window.decodeImage());
+    QCOMPARE(ui.RFChan1->text(), QString::number(channel));
+    ParameterImage written = image;
+    QCOMPARE(ImageEncoder::encode(FormReader::read(ui, window.state().multiBuild), written),
+             std::nullopt);
+    QCOMPARE(written.value(RfChannel), channel);
+
+    // The keyboard still gets two digits only.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ui.RFChan1->setFocus(Qt::OtherFocusReason);
+    ui.RFChan1->selectAll();
+    QTest::keyClicks(ui.RFChan1, QStringLiteral("345"));
+    QCOMPARE(ui.RFChan1->text(), QStringLiteral("34"));
+
+    // A channel that fits gives the box its own length back.
+    image.set(RfChannel, 20);
+    window.image() = image;
+    QVERIFY(window.decodeImage());
+    QCOMPARE(ui.RFChan1->text(), QStringLiteral("20"));
+    QCOMPARE(ui.RFChan1->maxLength(), 2);
+    QCOMPARE(messages.texts(), QStringList());
 }
 
 QTEST_MAIN(TestDecoder)

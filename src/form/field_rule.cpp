@@ -44,6 +44,9 @@ const std::array<FieldRule, 9>& table()
             single(16, 47,
                    QT_TRANSLATE_NOOP("FieldEditor", "Channel Number has a minimum value of 16 "
                                                     "and a maximum value of 47."));
+        // Two digits, as the box's own length allows; the filter keeps to that also while
+        // the box is widened to show a radio's out-of-range channel whole.
+        at(F::RfChannel).keyLimit = 2;
         at(F::TxRetries) = single(
             0, 255,
             QT_TRANSLATE_NOOP("FieldEditor", "Transmit Retries has a maximum value of 255."));

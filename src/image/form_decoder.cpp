@@ -16,6 +16,24 @@
 
 using namespace ImageLayout;
 
+namespace {
+
+// A box's maximum length holds back what the user types, not what the radio holds: the
+// radio's value is shown whole. Cut to the box's length, a channel byte of 100 or more would
+// show its first two digits and the next write would give the radio that other channel. A box
+// widened for such a value gets its own length back with the next value that fits it; typing
+// stays limited by the field's key filter meanwhile.
+void showValue(QLineEdit* box, const QString& text)
+{
+    static const char* const OwnLength = "qdmOwnMaxLength";
+    if (!box->property(OwnLength).isValid())
+        box->setProperty(OwnLength, box->maxLength());
+    box->setMaxLength(qMax(box->property(OwnLength).toInt(), int(text.size())));
+    box->setText(text);
+}
+
+} // namespace
+
 FormDecoder::FormDecoder(Ui::MainWindow& ui, const ParameterImage& image, const ProgramState& state,
                          QWidget* messageParent)
     : m_ui(ui), m_image(image), m_state(state), m_messageParent(messageParent)
@@ -100,7 +118,7 @@ bool FormDecoder::macAddress()
 
 bool FormDecoder::interfaceTimeout()
 {
-    m_ui.InterfaceTimeout_Box->setText(decimalText(InterfaceTimeout));
+    showValue(m_ui.InterfaceTimeout_Box, decimalText(InterfaceTimeout));
     return true;
 }
 
@@ -135,8 +153,8 @@ bool FormDecoder::baudRate()
 
 bool FormDecoder::channelAndSystem()
 {
-    m_ui.RFChan1->setText(decimalText(RfChannel));
-    m_ui.sys1->setText(decimalText(SystemId));
+    showValue(m_ui.RFChan1, decimalText(RfChannel));
+    showValue(m_ui.sys1, decimalText(SystemId));
     return true;
 }
 
@@ -145,7 +163,7 @@ bool FormDecoder::key()
     QLineEdit* const boxes[KeyLength] = {m_ui.DES_0, m_ui.DES_1, m_ui.DES_2, m_ui.DES_3,
                                          m_ui.DES_4, m_ui.DES_5, m_ui.DES_6};
     for (int i = 0; i < KeyLength; ++i)
-        boxes[i]->setText(decimalText(KeyStart + i));
+        showValue(boxes[i], decimalText(KeyStart + i));
     return true;
 }
 
@@ -160,14 +178,14 @@ bool FormDecoder::znMode()
 
 bool FormDecoder::nodeNumber()
 {
-    m_ui.Text5->setText(decimalText(NodeNumber));
+    showValue(m_ui.Text5, decimalText(NodeNumber));
     return true;
 }
 
 bool FormDecoder::retries()
 {
-    m_ui.TXRetries->setText(decimalText(TxRetries));
-    m_ui.BCastCount->setText(decimalText(BroadcastAttempts));
+    showValue(m_ui.TXRetries, decimalText(TxRetries));
+    showValue(m_ui.BCastCount, decimalText(BroadcastAttempts));
     return true;
 }
 
@@ -208,7 +226,7 @@ bool FormDecoder::destination()
                                               m_ui.Box_DestAddr_2, m_ui.Box_DestAddr_3,
                                               m_ui.Box_DestAddr_4, m_ui.Box_DestAddr_5};
     for (int i = 0; i < DestAddrLength; ++i)
-        boxes[i]->setText(ImageText::hexByte(static_cast<quint8>(bytes->at(i))));
+        showValue(boxes[i], ImageText::hexByte(static_cast<quint8>(bytes->at(i))));
     return true;
 }
 
