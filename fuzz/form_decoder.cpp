@@ -10,7 +10,8 @@
 // image; it fails exactly when a value it must use is unset or the role is not 0, 1 or 2,
 // showing the invalid-values message once; a failed role changes no control at all; the
 // rate list keeps its ten standard entries and at most one extra; after a complete decode the
-// divisor, channel, destination and captions show the image's bytes.
+// divisor, channel, destination and captions show the image's bytes, and the form reads as the
+// image does without a window (ImageDecoder).
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,8 @@
 #include <cstdint>
 
 #include "fuzz_check.h"
+#include "image/form_reader.h"
+#include "image/image_decoder.h"
 #include "image/image_layout.h"
 #include "image/image_text.h"
 #include "image/rate_math.h"
@@ -124,6 +127,32 @@ void checkCompleteDecode(MainWindow& window, const ParameterImage& image)
     FUZZ_CHECK(ui.Box_DestAddr_5->text() ==
                ImageText::hexByte(image.value(DestAddrStart + DestAddrLength - 1)));
     FUZZ_CHECK(ui.KV_Baud_Comb_Box->currentIndex() >= 0);
+
+    // A complete image reads the same without a window: every field but the time-out, which
+    // the rate list replaces when the decode changes the rate, and the three captions.
+    const std::optional<DecodedImage> pure = ImageDecoder::decode(image, window.state().xtal);
+    if (!image.isComplete()) {
+        FUZZ_CHECK(!pure);
+        return;
+    }
+    FUZZ_CHECK(pure && pure->roleValid);
+    const FormValues shown = FormReader::read(ui, window.state().multiBuild);
+    const FormValues& f = pure->form;
+    FUZZ_CHECK(shown.rfChannel == f.rfChannel && shown.systemId == f.systemId);
+    FUZZ_CHECK(shown.txRetries == f.txRetries && shown.broadcastAttempts == f.broadcastAttempts);
+    FUZZ_CHECK(shown.nodeNumber == f.nodeNumber && shown.divisor == f.divisor);
+    FUZZ_CHECK(shown.rateText == f.rateText);
+    FUZZ_CHECK(shown.destAddr == f.destAddr && shown.key == f.key);
+    FUZZ_CHECK(shown.roleIndex == f.roleIndex);
+    FUZZ_CHECK(shown.encryption == f.encryption && shown.rtsEnabled == f.rtsEnabled &&
+               shown.fullDuplex == f.fullDuplex && shown.modemMode == f.modemMode &&
+               shown.parityEnable == f.parityEnable && shown.znMode == f.znMode);
+    FUZZ_CHECK(ui.KV_Baud_Comb_Box->currentIndex() ==
+               pure->rateIndex.value_or(RateMath::StandardRateCount));
+    FUZZ_CHECK(ui.Firmware_Label->text() ==
+               QStringLiteral("&Firmware Version:  ") + pure->firmware);
+    if (pure->delivery)
+        FUZZ_CHECK(ui.Delivery_Label->text() == DeliveryRule::caption(*pure->delivery));
 }
 
 void checkRateList(const QComboBox& rates)
