@@ -3,16 +3,8 @@
 #include "cli/console.h"
 #include "image/image_layout.h"
 #include "image/parameter_image.h"
+#include "ops/read_messages.h"
 #include "ops/write_sequence.h"
-
-namespace {
-
-QString unableToRead()
-{
-    return RadioSession::tr("Unable to read QDM.  Please cycle power and try again.");
-}
-
-} // namespace
 
 RadioSession::RadioSession(const PortOptions::Target& target, const QMap<int, QString>& namedPorts,
                            Console& console)
@@ -64,7 +56,7 @@ ExitCode RadioSession::read(ParameterImage& image)
     const LinkResult result = m_transfer.readImage(image);
     m_console.notices(result.notices);
     if (!result.ok()) {
-        m_console.message(unableToRead());
+        m_console.message(ReadMessages::failed());
         return ExitCode::Failure;
     }
     return ExitCode::Success;

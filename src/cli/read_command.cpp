@@ -8,6 +8,7 @@
 #include "cli/radio_session.h"
 #include "image/parameter_image.h"
 #include "ops/ee_format.h"
+#include "ops/read_messages.h"
 #include "shell/app_settings.h"
 
 QString ReadCommand::summary() const
@@ -61,6 +62,6 @@ ExitCode ReadCommand::run(const Context& context)
     } else {
         console.outBytes(EeFormat::serialise(image).value_or(QByteArray()));
     }
-    console.message(tr("Read successful."));
+    console.message(ReadMessages::succeeded());
     return ExitCode::Success;
 }

@@ -8,6 +8,7 @@
 #include "image/image_encoder.h"
 #include "image/image_layout.h"
 #include "ops/radio_progress.h"
+#include "ops/read_messages.h"
 #include "ops/write_sequence.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
@@ -98,12 +99,12 @@ void RadioCommands::readRadio()
 
     showNotices(notices);
     if (!result.ok()) {
-        Messages::show(&m_window, tr("Unable to read QDM.  Please cycle power and try again."));
+        Messages::show(&m_window, ReadMessages::failed());
         return;
     }
     // A decode that meets a value it cannot show says so itself; the read still succeeded.
     (void)m_window.decodeImage();
-    Messages::show(&m_window, tr("Read successful."));
+    Messages::show(&m_window, ReadMessages::succeeded());
 }
 
 bool RadioCommands::confirmWrite()
