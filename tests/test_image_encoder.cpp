@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "support/form_addresses.h"
 #include "image/image_encoder.h"
 #include "image/image_layout.h"
 #include "image/parameter_image.h"
@@ -316,17 +317,7 @@ void TestImageEncoder::nodeNumberAndMac()
 
 void TestImageEncoder::keepsTheRadiosOwnBytes()
 {
-    QSet<int> owned{L::BitTime,   L::RfChannel,
-                    L::Role,      L::BaudDivisor,
-                    L::Reserved,  L::OptionsA,
-                    L::TxRetries, L::BroadcastAttempts,
-                    L::OptionsB,  L::InterfaceTimeout,
-                    L::ModemMode, L::ParityEnable,
-                    L::SystemId,  L::ZnMode};
-    for (int i = 0; i < L::DestAddrLength; ++i)
-        owned.insert(L::DestAddrStart + i);
-    for (int i = 0; i < L::KeyLength; ++i)
-        owned.insert(L::KeyStart + i);
+    const QSet<int> owned = formAddresses(false);
 
     const ParameterImage radio = radioImage();
     ParameterImage image = radio;

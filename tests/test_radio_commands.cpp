@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "support/form_addresses.h"
 #include "image/image_layout.h"
 #include "link/radio_protocol.h"
 #include "ops/radio_commands.h"
@@ -41,26 +42,6 @@ const QString Updated = QStringLiteral("EEPROM successfully updated.  Power must
 QByteArray radioBytes()
 {
     return sampleImage().bytes(0, ParameterImage::Size).value_or(QByteArray());
-}
-
-// The addresses a write may change: the form's parameters, including the MAC bytes the form
-// may overwrite.
-QSet<int> formAddresses()
-{
-    QSet<int> owned{L::BitTime,   L::RfChannel,
-                    L::Role,      L::BaudDivisor,
-                    L::Reserved,  L::OptionsA,
-                    L::TxRetries, L::BroadcastAttempts,
-                    L::OptionsB,  L::InterfaceTimeout,
-                    L::ModemMode, L::ParityEnable,
-                    L::SystemId,  L::ZnMode};
-    for (int i = 0; i < L::DestAddrLength; ++i)
-        owned.insert(L::DestAddrStart + i);
-    for (int i = 0; i < L::KeyLength; ++i)
-        owned.insert(L::KeyStart + i);
-    for (int a = L::MacEntryStart; a < L::MacStart + L::MacLength; ++a)
-        owned.insert(a);
-    return owned;
 }
 
 // A window whose COM1 is the simulator (when one is given), activated so that the PC settings
@@ -296,7 +277,7 @@ void TestRadioCommands::writeKeepsTheRadiosOwnBytes()
     QCOMPARE(quint8(eeprom.at(L::Role)), 2);
     QCOMPARE(quint8(eeprom.at(L::NodeNumber)), 0xC4);
     QCOMPARE(quint8(eeprom.at(L::Reserved)), 0);
-    const QSet<int> owned = formAddresses();
+    const QSet<int> owned = formAddresses(true);
     for (int a = 0; a < ParameterImage::Size; ++a) {
         if (!owned.contains(a))
             QVERIFY2(eeprom.at(a) == radio.at(a), qPrintable(QStringLiteral("address %1").arg(a)));
