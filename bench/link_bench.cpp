@@ -32,10 +32,10 @@
 #include <optional>
 #include <vector>
 
-#include "image/parameter_image.h"
+#include "core/image/parameter_image.h"
 #include "link/command_exchange.h"
 #include "link/image_transfer.h"
-#include "link/radio_protocol.h"
+#include "core/protocol/radio_protocol.h"
 #include "link/serial_link.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "shell/main_window.h"
+#include "gui/window/main_window.h"
 
 namespace {
 

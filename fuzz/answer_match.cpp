@@ -17,8 +17,8 @@
 #include <cstdint>
 
 #include "fuzz_check.h"
-#include "link/answer_match.h"
-#include "link/radio_protocol.h"
+#include "core/protocol/answer_match.h"
+#include "core/protocol/radio_protocol.h"
 
 namespace {
 

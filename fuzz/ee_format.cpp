@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "fuzz_check.h"
-#include "ops/ee_format.h"
+#include "core/files/ee_format.h"
 
 namespace {
 

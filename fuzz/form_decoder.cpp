@@ -26,13 +26,13 @@
 #include <cstdint>
 
 #include "fuzz_check.h"
-#include "image/form_reader.h"
-#include "image/image_decoder.h"
-#include "image/image_layout.h"
-#include "image/image_text.h"
-#include "image/rate_math.h"
-#include "shell/main_window.h"
-#include "shell/messages.h"
+#include "gui/form/form_reader.h"
+#include "core/image/image_decoder.h"
+#include "core/image/image_layout.h"
+#include "core/image/image_text.h"
+#include "core/rules/rate_math.h"
+#include "gui/window/main_window.h"
+#include "gui/window/messages.h"
 
 using namespace ImageLayout;
 

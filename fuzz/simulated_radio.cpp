@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "fuzz_check.h"
-#include "link/radio_protocol.h"
+#include "core/protocol/radio_protocol.h"
 #include "simulated_radio.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ops/about_window.h"
-#include "shell/app_settings.h"
-#include "shell/main_window.h"
-#include "shell/twip_geometry.h"
+#include "gui/window/about_window.h"
+#include "core/settings/app_settings.h"
+#include "gui/window/main_window.h"
+#include "gui/window/twip_geometry.h"
 #include "support/message_recorder.h"
 
 // The About window: its texts, the opening animation, the disabled owner, the service words

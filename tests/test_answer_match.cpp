@@ -1,8 +1,8 @@
 #include <QTest>
 
-#include "link/answer_match.h"
-#include "link/port_settings.h"
-#include "link/radio_protocol.h"
+#include "core/protocol/answer_match.h"
+#include "core/protocol/port_settings.h"
+#include "core/protocol/radio_protocol.h"
 
 Q_DECLARE_METATYPE(RadioProtocol::Command)
 

@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "image/image_layout.h"
-#include "shell/main_window.h"
+#include "core/image/image_layout.h"
+#include "gui/window/main_window.h"
 #include "support/message_recorder.h"
 #include "support/sample_image.h"
 

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "image/image_layout.h"
-#include "image/parameter_image.h"
-#include "ops/ee_format.h"
+#include "core/image/image_layout.h"
+#include "core/image/parameter_image.h"
+#include "core/files/ee_format.h"
 #include "support/radio_sim_fixture.h"
 
 using namespace ImageLayout;

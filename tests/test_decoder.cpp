@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "image/form_reader.h"
-#include "image/image_encoder.h"
-#include "image/image_layout.h"
-#include "shell/main_window.h"
+#include "gui/form/form_reader.h"
+#include "core/image/image_encoder.h"
+#include "core/image/image_layout.h"
+#include "gui/window/main_window.h"
 #include "support/message_recorder.h"
 #include "support/sample_image.h"
 

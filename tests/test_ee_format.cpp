@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "image/image_layout.h"
-#include "ops/ee_format.h"
+#include "core/image/image_layout.h"
+#include "core/files/ee_format.h"
 
 // The ".ee" text itself: what the program writes, what it accepts, and where it stops.
 class TestEeFormat : public QObject

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "shell/main_window.h"
+#include "gui/window/main_window.h"
 #include "support/message_recorder.h"
 
 namespace {

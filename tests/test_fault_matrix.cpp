@@ -12,10 +12,10 @@
 
 #include <memory>
 
-#include "image/form_reader.h"
-#include "image/image_encoder.h"
-#include "link/radio_protocol.h"
-#include "shell/main_window.h"
+#include "gui/form/form_reader.h"
+#include "core/image/image_encoder.h"
+#include "core/protocol/radio_protocol.h"
+#include "gui/window/main_window.h"
 #include "support/message_recorder.h"
 #include "support/radio_sim_fixture.h"
 #include "support/sample_image.h"

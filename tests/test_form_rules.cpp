@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "shell/main_window.h"
+#include "gui/window/main_window.h"
 #include "support/form_typist.h"
 #include "support/message_recorder.h"
 

@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "image/delivery_rule.h"
-#include "image/image_text.h"
+#include "core/rules/delivery_rule.h"
+#include "core/image/image_text.h"
 
 // The texts the window shows for image bytes: hexadecimal bytes, firmware, MAC and RF delivery.
 class TestImageCaptions : public QObject

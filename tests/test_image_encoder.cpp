@@ -1,9 +1,9 @@
 #include <QTest>
 
 #include "support/form_addresses.h"
-#include "image/image_encoder.h"
-#include "image/image_layout.h"
-#include "image/parameter_image.h"
+#include "core/image/image_encoder.h"
+#include "core/image/image_layout.h"
+#include "core/image/parameter_image.h"
 
 namespace L = ImageLayout;
 

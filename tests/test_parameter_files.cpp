@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "image/parameter_image.h"
-#include "ops/command_lock.h"
-#include "ops/ee_format.h"
-#include "ops/parameter_files.h"
-#include "shell/main_window.h"
+#include "core/image/parameter_image.h"
+#include "gui/commands/command_lock.h"
+#include "core/files/ee_format.h"
+#include "gui/commands/parameter_files.h"
+#include "gui/window/main_window.h"
 #include "support/message_recorder.h"
 #include "support/sample_image.h"
 

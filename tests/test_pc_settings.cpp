@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "shell/main_window.h"
+#include "gui/window/main_window.h"
 #include "support/radio_sim_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "link/port_directory.h"
-#include "shell/main_window.h"
-#include "shell/port_list.h"
+#include "gui/window/main_window.h"
+#include "gui/window/port_list.h"
 #include "support/message_recorder.h"
 
 using Overrides = QMap<int, QString>; // entry index -> text other than "COM<n>"

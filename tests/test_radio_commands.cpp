@@ -12,10 +12,10 @@
 #include <memory>
 
 #include "support/form_addresses.h"
-#include "image/image_layout.h"
-#include "link/radio_protocol.h"
-#include "ops/radio_commands.h"
-#include "shell/main_window.h"
+#include "core/image/image_layout.h"
+#include "core/protocol/radio_protocol.h"
+#include "gui/commands/radio_commands.h"
+#include "gui/window/main_window.h"
 #include "support/message_recorder.h"
 #include "support/radio_sim_fixture.h"
 #include "support/sample_image.h"

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "eeprom_file.h"
-#include "link/radio_protocol.h"
+#include "core/protocol/radio_protocol.h"
 #include "simulated_radio.h"
 #include "support/radio_sim_fixture.h"
 

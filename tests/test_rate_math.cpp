@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "image/rate_math.h"
+#include "core/rules/rate_math.h"
 
 // The radio's rate arithmetic: divisor to rate and back, the 3 % window and the
 // interface-timeout minimum.

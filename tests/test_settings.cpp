@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "shell/app_settings.h"
+#include "core/settings/app_settings.h"
 
 // The settings store: defaults from an empty store, tolerant reads, and what saving writes.
 class TestSettings : public QObject

@@ -7,7 +7,7 @@
 #include "cli/set_command.h"
 #include "cli/show_command.h"
 #include "cli/write_command.h"
-#include "shell/app_settings.h"
+#include "core/settings/app_settings.h"
 
 CliApp::CliApp(QString settingsName) : m_settingsName(std::move(settingsName))
 {

@@ -6,8 +6,8 @@
 #include "cli/image_source.h"
 #include "cli/parameter_table.h"
 #include "cli/port_options.h"
-#include "image/image_decoder.h"
-#include "shell/app_settings.h"
+#include "core/image/image_decoder.h"
+#include "core/settings/app_settings.h"
 
 namespace {
 

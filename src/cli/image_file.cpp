@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "cli/console.h"
-#include "ops/ee_format.h"
+#include "core/files/ee_format.h"
 
 namespace {
 

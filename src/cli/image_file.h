@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "image/parameter_image.h"
+#include "core/image/parameter_image.h"
 
 class Console;
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "cli/port_options.h"
-#include "image/parameter_image.h"
+#include "core/image/parameter_image.h"
 
 class Console;
 

@@ -3,9 +3,9 @@
 #include <QRegularExpression>
 
 #include "cli/parameter_table.h"
-#include "form/field_rule.h"
-#include "image/decoded_image.h"
-#include "image/rate_math.h"
+#include "core/rules/field_rule.h"
+#include "core/image/decoded_image.h"
+#include "core/rules/rate_math.h"
 
 namespace {
 

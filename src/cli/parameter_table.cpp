@@ -2,7 +2,7 @@
 
 #include <QJsonArray>
 
-#include "image/image_text.h"
+#include "core/image/image_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "image/decoded_image.h"
+#include "core/image/decoded_image.h"
 
 // Every parameter the window shows, by the name the command line uses for it: show prints
 // them, diff compares them, set changes the settable ones, and the names are the JSON keys.

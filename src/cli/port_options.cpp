@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "image/rate_math.h"
+#include "core/rules/rate_math.h"
 
 QString PortOptions::rateList()
 {

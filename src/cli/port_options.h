@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "link/port_directory.h"
-#include "link/port_settings.h"
+#include "core/protocol/port_settings.h"
 
 class QCommandLineParser;
 

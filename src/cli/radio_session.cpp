@@ -1,10 +1,10 @@
 #include "cli/radio_session.h"
 
 #include "cli/console.h"
-#include "image/image_layout.h"
-#include "image/parameter_image.h"
-#include "ops/read_messages.h"
-#include "ops/write_sequence.h"
+#include "core/image/image_layout.h"
+#include "core/image/parameter_image.h"
+#include "core/protocol/read_messages.h"
+#include "link/write_sequence.h"
 
 RadioSession::RadioSession(const PortOptions::Target& target, const QMap<int, QString>& namedPorts,
                            Console& console)

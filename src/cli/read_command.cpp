@@ -6,10 +6,10 @@
 #include "cli/image_file.h"
 #include "cli/port_options.h"
 #include "cli/radio_session.h"
-#include "image/parameter_image.h"
-#include "ops/ee_format.h"
-#include "ops/read_messages.h"
-#include "shell/app_settings.h"
+#include "core/image/parameter_image.h"
+#include "core/files/ee_format.h"
+#include "core/protocol/read_messages.h"
+#include "core/settings/app_settings.h"
 
 QString ReadCommand::summary() const
 {

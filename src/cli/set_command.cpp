@@ -7,9 +7,9 @@
 #include "cli/parameter_changes.h"
 #include "cli/port_options.h"
 #include "cli/radio_session.h"
-#include "image/image_decoder.h"
-#include "image/image_encoder.h"
-#include "shell/app_settings.h"
+#include "core/image/image_decoder.h"
+#include "core/image/image_encoder.h"
+#include "core/settings/app_settings.h"
 
 QString SetCommand::summary() const
 {

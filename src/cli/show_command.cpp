@@ -6,8 +6,8 @@
 #include "cli/console.h"
 #include "cli/image_source.h"
 #include "cli/parameter_table.h"
-#include "image/image_decoder.h"
-#include "shell/app_settings.h"
+#include "core/image/image_decoder.h"
+#include "core/settings/app_settings.h"
 
 QString ShowCommand::summary() const
 {

@@ -7,11 +7,11 @@
 #include "cli/multipoint_option.h"
 #include "cli/port_options.h"
 #include "cli/radio_session.h"
-#include "image/image_decoder.h"
-#include "image/image_encoder.h"
-#include "image/image_layout.h"
-#include "image/image_text.h"
-#include "shell/app_settings.h"
+#include "core/image/image_decoder.h"
+#include "core/image/image_encoder.h"
+#include "core/image/image_layout.h"
+#include "core/image/image_text.h"
+#include "core/settings/app_settings.h"
 
 QString WriteCommand::summary() const
 {

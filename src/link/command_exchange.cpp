@@ -3,7 +3,7 @@
 #include <QEventLoop>
 #include <QScopeGuard>
 
-#include "link/answer_match.h"
+#include "core/protocol/answer_match.h"
 #include "link/link_port.h"
 
 CommandExchange::CommandExchange(LinkPort& port, QTimer* timer, QObject* parent)

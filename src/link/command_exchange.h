@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "link/radio_protocol.h"
+#include "core/protocol/radio_protocol.h"
 
 class LinkPort;
 class QEventLoop;

@@ -1,8 +1,8 @@
 #include "link/image_transfer.h"
 
-#include "image/parameter_image.h"
+#include "core/image/parameter_image.h"
 #include "link/link_port.h"
-#include "link/radio_protocol.h"
+#include "core/protocol/radio_protocol.h"
 
 ImageTransfer::ImageTransfer(LinkPort& port, CommandExchange& exchange, QObject* parent)
     : QObject(parent), m_port(port), m_exchange(exchange)

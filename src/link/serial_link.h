@@ -4,7 +4,7 @@
 
 #include "link/link_port.h"
 #include "link/port_directory.h"
-#include "link/port_settings.h"
+#include "core/protocol/port_settings.h"
 
 // Port slot 0 on a real serial port: the program's one link to the radio.
 //

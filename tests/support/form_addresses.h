@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "image/image_layout.h"
+#include "core/image/image_layout.h"
 
 // The image addresses the parameter form writes. Every other address must reach the radio
 // as the radio itself holds it. With the MAC entries, the three MAC bytes the form may

@@ -1,6 +1,6 @@
 #include "support/sample_image.h"
 
-#include "image/image_layout.h"
+#include "core/image/image_layout.h"
 
 using namespace ImageLayout;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image/parameter_image.h"
+#include "core/image/parameter_image.h"
 
 // A complete image of a configured radio, the same every time, for tests of everything that
 // reads or writes parameters. Addresses the program does not interpret hold a pattern of

@@ -1,6 +1,6 @@
 #include "eeprom_file.h"
 
-#include "ops/ee_format.h"
+#include "core/files/ee_format.h"
 
 namespace EepromFile {
 

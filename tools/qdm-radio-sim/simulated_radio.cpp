@@ -1,6 +1,6 @@
 #include "simulated_radio.h"
 
-#include "link/radio_protocol.h"
+#include "core/protocol/radio_protocol.h"
 
 #include <algorithm>
 

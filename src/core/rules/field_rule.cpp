@@ -1,0 +1,170 @@
+#include "core/rules/field_rule.h"
+
+#include <QCoreApplication>
+#include <QtGlobal>
+
+#include <array>
+
+namespace {
+
+using Base = FieldRule::Base;
+
+constexpr char16_t Backspace = 8;
+constexpr char16_t Escape = 27;
+
+FieldRule single(int minimum, int maximum, const char* message)
+{
+    FieldRule s;
+    s.minimum = minimum;
+    s.maximum = maximum;
+    s.message = message;
+    return s;
+}
+
+FieldRule hexGroup(bool mayStayEmpty, const char* message)
+{
+    FieldRule s;
+    s.base = Base::Hexadecimal;
+    s.keyLimit = 2;
+    s.autoAdvance = true;
+    s.escSelectsAll = true;
+    s.mayStayEmpty = mayStayEmpty;
+    s.message = message;
+    return s;
+}
+
+const std::array<FieldRule, 9>& table()
+{
+    static const std::array<FieldRule, 9> rules = [] {
+        std::array<FieldRule, 9> t;
+        using F = FieldRule::Field;
+        auto at = [&t](F f) -> FieldRule& { return t.at(static_cast<std::size_t>(f)); };
+
+        at(F::RfChannel) =
+            single(16, 47,
+                   QT_TRANSLATE_NOOP("FieldEditor", "Channel Number has a minimum value of 16 "
+                                                    "and a maximum value of 47."));
+        // Two digits, as the box's own length allows; the filter keeps to that also while
+        // the box is widened to show a radio's out-of-range channel whole.
+        at(F::RfChannel).keyLimit = 2;
+        at(F::TxRetries) = single(
+            0, 255,
+            QT_TRANSLATE_NOOP("FieldEditor", "Transmit Retries has a maximum value of 255."));
+        at(F::BroadcastAttempts) = single(
+            0, 255,
+            QT_TRANSLATE_NOOP("FieldEditor", "Broadcast Attempts has a maximum value of 255."));
+        at(F::SystemId) = single(
+            0, 255,
+            QT_TRANSLATE_NOOP("FieldEditor", "System Identification has a maximum value of 255."));
+        at(F::NodeNumber) = single(
+            1, 255, QT_TRANSLATE_NOOP("FieldEditor", "Node Number should be between 1 and 255."));
+
+        FieldRule timeout = single(
+            0, 255,
+            QT_TRANSLATE_NOOP("FieldEditor", "Interface Timeout must be set between %1 and 255."));
+        timeout.minimumIsTimeout = true;
+        at(F::InterfaceTimeout) = timeout;
+
+        FieldRule key = single(
+            0, 255, QT_TRANSLATE_NOOP("FieldEditor", "DES sections have a maximum value of 255."));
+        key.autoAdvance = true;
+        at(F::EncryptionKey) = key;
+
+        at(F::DestinationAddress) = hexGroup(
+            false, QT_TRANSLATE_NOOP("FieldEditor",
+                                     "Destination Address sections must be set between 0 and FF."));
+        at(F::Mac) = hexGroup(
+            true, QT_TRANSLATE_NOOP("FieldEditor", "MAC sections must be set between 0 and FF."));
+        return t;
+    }();
+    return rules;
+}
+
+bool isDecimalDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isUpperHexDigit(char16_t c)
+{
+    return isDecimalDigit(c) || (c >= u'A' && c <= u'F');
+}
+
+} // namespace
+
+const FieldRule& FieldRule::of(Field field)
+{
+    return table().at(static_cast<std::size_t>(field));
+}
+
+bool FieldRule::isAllowed(char16_t code) const
+{
+    return base == Base::Decimal ? isDecimalDigit(code) : isUpperHexDigit(code);
+}
+
+FieldRule::KeyVerdict FieldRule::filterKey(char16_t code, qsizetype length,
+                                           qsizetype selectionLength) const
+{
+    KeyVerdict v;
+    char16_t k = code;
+    // Address boxes take small letters as their capitals.
+    if (base == Base::Hexadecimal && k >= u'a' && k <= u'z')
+        k = static_cast<char16_t>(k - u'a' + u'A');
+
+    // Esc puts back the text the box had on entry and goes no further itself.
+    if (k == Escape) {
+        v.restoreSaved = true;
+        return v;
+    }
+    if (selectionLength == 0 && k != Backspace) {
+        if (length >= keyLimit || !isAllowed(k))
+            k = 0;
+        // A group box one short of full moves on after this key, whether the key went in
+        // or not, so that a whole address or key can be typed without Tab.
+        if (autoAdvance && length == keyLimit - 1)
+            v.advance = true;
+    }
+    if (selectionLength > 0 && k != Backspace && !isAllowed(k))
+        k = 0;
+    // With a selection an allowed character replaces it, so a full box can be overtyped.
+    v.code = k;
+    return v;
+}
+
+FieldRule::LeaveVerdict FieldRule::checkLeave(const QString& text, int timeoutMinimum) const
+{
+    using Outcome = LeaveVerdict::Outcome;
+    if (text.isEmpty())
+        return mayStayEmpty ? LeaveVerdict{Outcome::Accept, QString()}
+                            : LeaveVerdict{Outcome::RestoreSaved, QString()};
+
+    // Only plain digits count as a number: pasted text with anything else in it (a sign,
+    // blanks, letters) is refused like a value out of range.
+    const bool hex = base == Base::Hexadecimal;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool ok = hex ? isUpperHexDigit(c.toUpper().unicode()) : isDecimalDigit(u);
+        if (!ok)
+            return {Outcome::Reject, QString()};
+    }
+
+    bool converted = false;
+    const qulonglong value = text.toULongLong(&converted, hex ? 16 : 10);
+    // A pasted run of digits too long for any integer is simply far out of range.
+    if (!converted)
+        return {Outcome::Reject, QString()};
+    if (value > static_cast<qulonglong>(maximum) ||
+        static_cast<int>(value) < lowerBound(timeoutMinimum))
+        return {Outcome::Reject, QString()};
+
+    if (hex)
+        return {Outcome::Accept,
+                QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper()};
+    return {Outcome::Accept, QString::number(value)};
+}
+
+QString FieldRule::messageText(int timeoutMinimum) const
+{
+    const QString text = QCoreApplication::translate("FieldEditor", message);
+    return minimumIsTimeout ? text.arg(lowerBound(timeoutMinimum)) : text;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include "core/rules/field_rule.h"
+
+class QEvent;
+class QKeyEvent;
+class QLineEdit;
+struct ProgramState;
+
+// The editor behind every numeric box of the parameter form. Entering a box remembers its
+// text and selects it; each typed character passes the box's key filter; the address and key
+// groups move on by themselves when a box is full; leaving a box normalises its text and,
+// for a value out of range, puts the remembered text back and says what the range is.
+//
+// It watches the boxes through an event filter, so the boxes stay plain QLineEdits.
+class FieldEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The interface-timeout minimum is read from state whenever the time-out box is left.
+    explicit FieldEditor(const ProgramState& state, QObject* parent = nullptr);
+
+    void attach(QLineEdit* box, FieldRule::Field field);
+
+    // The text the last entered box had when it received the focus; one for all boxes.
+    [[nodiscard]] QString savedText() const { return m_savedText; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void gotFocus(QLineEdit* box);
+    void clicked(QLineEdit* box);
+    [[nodiscard]] bool keyPressed(QLineEdit* box, const FieldRule& rule, QKeyEvent* event);
+    void lostFocus(QLineEdit* box, const FieldRule& rule);
+
+    const ProgramState& m_state;
+    QHash<QObject*, FieldRule::Field> m_fields;
+    QString m_savedText;
+};

@@ -1,0 +1,158 @@
+#include "gui/window/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLayout>
+
+#include "gui/form/baud_rate_selector.h"
+#include "gui/form/parameter_form.h"
+#include "gui/form/factory_defaults.h"
+#include "gui/form/form_decoder.h"
+#include "gui/window/about_window.h"
+#include "gui/commands/parameter_files.h"
+#include "gui/commands/radio_commands.h"
+#include "gui/window/extras_layout.h"
+#include "gui/window/pc_settings_panel.h"
+#include "gui/window/port_list.h"
+#include "gui/window/twip_geometry.h"
+
+MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
+    : QMainWindow(parent), m_settings(applicationName), m_timer3(this)
+{
+    m_ui.setupUi(this);
+    // The window is as large as its contents; the parameter form has a fixed size.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    TwipGeometry::placeDescendants(*m_ui.centralWidget);
+    setUpHintBoxes();
+
+    m_timer3.setObjectName(QStringLiteral("Timer3"));
+    m_timer3.setSingleShot(true);
+    m_timer3.setInterval(5000);
+
+    m_baudRate = new BaudRateSelector(*m_ui.KV_Baud_Comb_Box, *m_ui.KV_BaudBox0,
+                                      *m_ui.InterfaceTimeout_Box, m_state, this, this);
+    new ParameterForm(m_ui, m_state, this);
+    connect(m_ui.Command2, &QPushButton::clicked, this, [this] {
+        FactoryDefaults::show(m_ui, m_image, m_commandLock, m_settings.defaultKey());
+    });
+    // Before load: the selections that loading makes reach the panel, which ignores them.
+    m_pcSettings = new PcSettingsPanel(
+        {*m_ui.Settings_Port_Box2, *m_ui.Settings_Baud_Box2, *m_ui.Check1, *m_ui.Combo2}, m_state,
+        m_settings, m_link, m_timer3, this);
+    connect(this, &MainWindow::activated, m_pcSettings, &PcSettingsPanel::apply);
+    connect(this, &MainWindow::unloading, this, &MainWindow::unload);
+    auto* radio = new RadioCommands(*this);
+    connect(m_ui.Button_Read, &QPushButton::clicked, radio, &RadioCommands::readRadio);
+    connect(m_ui.Button_Write, &QPushButton::clicked, radio, &RadioCommands::writeRadio);
+
+    m_files = new ParameterFiles(
+        m_image, m_commandLock, [this] { decodeImage(); }, this);
+    connect(m_ui.Command3_1, &QPushButton::clicked, m_files, [this] { m_files->save(); });
+    connect(m_ui.Command4_1, &QPushButton::clicked, m_files, [this] { m_files->load(); });
+    connect(m_ui.Button_About, &QPushButton::clicked, this, &MainWindow::openAbout);
+    connect(m_ui.Button_Help, &QPushButton::clicked, this, [this] { AboutWindow::showHelp(this); });
+
+    load(applicationName);
+}
+
+MainWindow::~MainWindow()
+{
+    // The About window is not our child (a disabled parent would disable it too), and it
+    // works on our settings: it must not outlive us.
+    delete m_about.data();
+}
+
+void MainWindow::setUpHintBoxes()
+{
+    // The range hints lie inside the right end of their fields: same background, grey text.
+    // They take a click (and what is typed there) but are not tab stops.
+    for (QLineEdit* hint : {m_ui.Text1, m_ui.Text2, m_ui.Text3, m_ui.Text4, m_ui.Text6}) {
+        QPalette palette = hint->palette();
+        palette.setColor(QPalette::Text, palette.color(QPalette::PlaceholderText));
+        hint->setPalette(palette);
+        hint->raise();
+    }
+}
+
+void MainWindow::load(const QString& applicationName)
+{
+    QCoreApplication::setApplicationName(applicationName);
+    applyStoredSettings();
+    setWindowTitle(tr("QDM Data Utility"));
+#ifdef Q_OS_WIN
+    m_state.ntFamily = true;
+#else
+    m_state.ntFamily = false;
+#endif
+    m_link.setNtFamily(m_state.ntFamily);
+    // One snapshot for the port list and the link: the entry picked is the device opened.
+    m_link.setPortDirectory(PortDirectory::discover(m_settings.namedPorts()));
+    fillPortList();
+}
+
+void MainWindow::fillPortList()
+{
+    PortList::fill(*m_ui.Settings_Port_Box2,
+                   PortList::systemPortNames(m_state.ntFamily, m_link.portDirectory()), this);
+}
+
+AboutWindow* MainWindow::aboutWindow() const
+{
+    return m_about.data();
+}
+
+void MainWindow::openAbout()
+{
+    if (m_about)
+        return;
+    m_about = AboutWindow::open(
+        m_settings, [this] { applyStoredSettings(); }, this);
+}
+
+void MainWindow::applyStoredSettings()
+{
+    const StoredSettings stored = m_settings.load();
+    m_ui.Settings_Port_Box2->setCurrentIndex(stored.portIndex);
+    m_ui.Settings_Baud_Box2->setCurrentIndex(stored.baudIndex);
+    m_ui.Check1->setChecked(stored.parity != 0);
+    m_state.xtal = stored.xtal;
+    m_state.multiBuild = stored.multiBuild;
+    m_ui.Label8->setVisible(stored.extrasVisible);
+    ExtrasLayout::apply(m_ui, !m_ui.Label8->isHidden());
+}
+
+bool MainWindow::decodeImage()
+{
+    return FormDecoder(m_ui, m_image, m_state, this).decode();
+}
+
+void MainWindow::activate()
+{
+    m_ui.Combo2->setCurrentIndex(m_state.multiBuild ? 1 : 0);
+    m_state.settingsReady = true;
+    Q_EMIT activated();
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        activate();
+    return QMainWindow::event(event);
+}
+
+void MainWindow::unload()
+{
+    m_transfer.abort();
+    m_exchange.abort();
+    // Nobody is left to tell about a port that would not close.
+    (void)m_link.close();
+    (void)m_link.takeNotices();
+    if (m_about)
+        m_about->close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    Q_EMIT unloading();
+    QMainWindow::closeEvent(event);
+}
