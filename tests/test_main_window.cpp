@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -9,8 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "shell/main_window.h"
-#include "shell/twip_geometry.h"
+#include <algorithm>
+
+#include "gui/window/main_window.h"
+#include "gui/window/twip_geometry.h"
 #include "support/message_recorder.h"
 
 namespace {
@@ -58,6 +61,7 @@ class TestMainWindow : public QObject
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void windowName();
     void inventory_data();
     void inventory();
     void listItems_data();
@@ -89,6 +93,19 @@ void TestMainWindow::init()
     QSettings s = store();
     s.clear();
     s.sync();
+}
+
+// Scripts and accessibility tools find the window by its documented name.
+void TestMainWindow::windowName()
+{
+    MainWindow window;
+    window.show();
+    const auto tops = QApplication::topLevelWidgets();
+    const auto named = std::count_if(tops.begin(), tops.end(), [](const QWidget* w) {
+        return w->objectName() == QLatin1String("Main") && w->isVisible();
+    });
+    QCOMPARE(named, 1);
+    QCOMPARE(window.objectName(), QStringLiteral("Main"));
 }
 
 void TestMainWindow::inventory_data()
