@@ -15,6 +15,10 @@ using namespace ImageLayout;
 
 namespace {
 
+// The test radios' images hold other rates; the tool's PC side stands at 57600, so the simulated radio is
+// given the PC's rate.
+const QStringList AtPcRate{QStringLiteral("--rate"), QStringLiteral("57600")};
+
 // tests/fixtures/field_unit.ee, a radio configured in the field. Its parameters: firmware
 // "2.05    ", RF channel 30, Server, divisor 232 (9600 baud), flags A 0x41 (encryption on,
 // broadcast off, bit 0), retries 7, broadcast attempts 2, flags B 0x0D (RTS on, full duplex
@@ -210,7 +214,7 @@ void TestCli::readThenShow()
     QFETCH(bool, toFile);
 
     RadioSimFixture sim;
-    QVERIFY2(sim.start({}, eepromBytes(fieldUnit())), qPrintable(sim.failure()));
+    QVERIFY2(sim.start(AtPcRate, eepromBytes(fieldUnit())), qPrintable(sim.failure()));
     sim.pointSettingsAt(QStringLiteral(QDM_WINDOW_SETTINGS_NAME), 1);
     const QString port = byNumber ? QStringLiteral("COM1") : sim.devicePath();
     const QString output = m_files.filePath(QStringLiteral("read.ee"));
@@ -447,7 +451,7 @@ void TestCli::setChangesNamedParameters()
     QFETCH(QString, note);
 
     RadioSimFixture sim;
-    QVERIFY2(sim.start({QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+    QVERIFY2(sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
              qPrintable(sim.failure()));
     const Run set =
         cli(QStringList{QStringLiteral("set"), QStringLiteral("--port"), sim.devicePath(),
@@ -530,7 +534,7 @@ void TestCli::setRefusedBeforeAnythingIsSent()
     QFETCH(QString, message);
 
     RadioSimFixture sim;
-    QVERIFY2(sim.start({QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+    QVERIFY2(sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
              qPrintable(sim.failure()));
     const QByteArray before = fileBytes(sim.eepromPath());
 
@@ -583,7 +587,7 @@ void TestCli::setRefusedByTheRadiosState()
     ParameterImage radio = fieldUnit();
     radio.set(Role, static_cast<quint8>(role));
     RadioSimFixture sim;
-    QVERIFY2(sim.start({QStringLiteral("--verbose")}, eepromBytes(radio)),
+    QVERIFY2(sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(radio)),
              qPrintable(sim.failure()));
     const QByteArray before = fileBytes(sim.eepromPath());
 
@@ -727,7 +731,7 @@ void TestCli::radioFailures()
     QFETCH(bool, leaves);
 
     RadioSimFixture sim;
-    QVERIFY2(sim.start(faults + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+    QVERIFY2(sim.start(AtPcRate + faults + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
              qPrintable(sim.failure()));
     const QByteArray before = fileBytes(sim.eepromPath());
     if (!arguments.contains(QStringLiteral("--port")))
@@ -789,7 +793,7 @@ void TestCli::diff()
     if (order == QLatin1String("files")) {
         arguments << b;
     } else {
-        QVERIFY2(sim.start({}, eepromBytes(other)), qPrintable(sim.failure()));
+        QVERIFY2(sim.start(AtPcRate, eepromBytes(other)), qPrintable(sim.failure()));
         const QStringList port{QStringLiteral("--port"), sim.devicePath()};
         arguments = order == QLatin1String("port-first")
                         ? QStringList{QStringLiteral("diff")} + port + QStringList{fieldUnitPath()}

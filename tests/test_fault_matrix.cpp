@@ -22,6 +22,10 @@
 
 namespace {
 
+// The sample radio's image holds 9600 bit/s; the PC stands at 57600, so the simulated radio is
+// given the PC's rate.
+const QStringList AtPcRate{QStringLiteral("--rate"), QStringLiteral("57600")};
+
 const QString App = QStringLiteral("qdm-fault-matrix-test");
 
 const QString ReadOk = QStringLiteral("Read successful.");
@@ -263,7 +267,7 @@ void TestFaultMatrix::commandUnderFault()
 
     const ParameterImage radio = sampleImage();
     RadioSimFixture sim;
-    QVERIFY2(sim.start(faults, radioBytes()), qPrintable(sim.failure()));
+    QVERIFY2(sim.start(AtPcRate + faults, radioBytes()), qPrintable(sim.failure()));
     auto window = openWindow(sim);
     auto& ui = window->ui();
 

@@ -24,6 +24,10 @@ namespace L = ImageLayout;
 
 namespace {
 
+// The sample radio's image holds 9600 bit/s; the PC stands at 57600, so the simulated radio is
+// given the PC's rate.
+const QStringList AtPcRate{QStringLiteral("--rate"), QStringLiteral("57600")};
+
 const QString App = QStringLiteral("qdm-radio-commands-test");
 
 const QString ReadOk = QStringLiteral("Read successful.");
@@ -114,7 +118,7 @@ void TestRadioCommands::init()
 void TestRadioCommands::readShowsTheRadio()
 {
     RadioSimFixture sim;
-    QVERIFY2(sim.start({}, radioBytes()), qPrintable(sim.failure()));
+    QVERIFY2(sim.start(AtPcRate, radioBytes()), qPrintable(sim.failure()));
     auto window = openWindow(&sim);
     auto& ui = window->ui();
     MessageRecorder messages;
@@ -157,7 +161,7 @@ void TestRadioCommands::readWithoutRadio()
 void TestRadioCommands::writeBeforeAnyImageRefuses()
 {
     RadioSimFixture sim;
-    QVERIFY2(sim.start({}, radioBytes()), qPrintable(sim.failure()));
+    QVERIFY2(sim.start(AtPcRate, radioBytes()), qPrintable(sim.failure()));
     auto window = openWindow(&sim);
     MessageRecorder messages;
     QSignalSpy sent(&window->exchange(), &CommandExchange::commandSent);
@@ -239,7 +243,7 @@ void TestRadioCommands::writeKeepsTheRadiosOwnBytes()
 
     const QByteArray radio = radioBytes();
     RadioSimFixture sim;
-    QVERIFY2(sim.start({}, radio), qPrintable(sim.failure()));
+    QVERIFY2(sim.start(AtPcRate, radio), qPrintable(sim.failure()));
     auto window = openWindow(&sim);
     auto& ui = window->ui();
     MessageRecorder messages;
@@ -295,7 +299,7 @@ void TestRadioCommands::writeKeepsTheRadiosOwnBytes()
 void TestRadioCommands::corruptedReadBack()
 {
     RadioSimFixture sim;
-    QVERIFY2(sim.start({"--corrupt-readback", "100"}, radioBytes()), qPrintable(sim.failure()));
+    QVERIFY2(sim.start(AtPcRate + QStringList{"--corrupt-readback", "100"}, radioBytes()), qPrintable(sim.failure()));
     auto window = openWindow(&sim);
     MessageRecorder messages;
     window->ui().Button_Read->click();
@@ -341,7 +345,7 @@ void TestRadioCommands::unencodableFieldRefuses()
 
     const QByteArray radio = radioBytes();
     RadioSimFixture sim;
-    QVERIFY2(sim.start({}, radio), qPrintable(sim.failure()));
+    QVERIFY2(sim.start(AtPcRate, radio), qPrintable(sim.failure()));
     auto window = openWindow(&sim);
     auto& ui = window->ui();
     MessageRecorder messages;
@@ -374,7 +378,7 @@ void TestRadioCommands::unencodableFieldRefuses()
 void TestRadioCommands::progressAndLockWhileRunning()
 {
     RadioSimFixture sim;
-    QVERIFY2(sim.start({}, radioBytes()), qPrintable(sim.failure()));
+    QVERIFY2(sim.start(AtPcRate, radioBytes()), qPrintable(sim.failure()));
     auto window = openWindow(&sim);
     auto& ui = window->ui();
     {

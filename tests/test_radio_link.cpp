@@ -223,8 +223,9 @@ void TestRadioLink::corruptedReadBackIsFlagged()
     (void)link.transfer.leaveConfigurationMode();
 
     // A clean verifying read clears the flag again.
+    // The pattern's divisor is no rate the PC uses: the radio is given the PC's.
     RadioSimFixture clean;
-    QVERIFY2(clean.start({}, testPattern()), qPrintable(clean.failure()));
+    QVERIFY2(clean.start({"--rate", "57600"}, testPattern()), qPrintable(clean.failure()));
     link.port.setPortDirectory(clean.portDirectory());
     QVERIFY(link.transfer.readImage(held, {.verify = true}).ok());
     QVERIFY(!link.transfer.readBackMismatch());
@@ -321,7 +322,7 @@ void TestRadioLink::sendToClosedPortIsNoticed()
 void TestRadioLink::reopenTakesNewSettings()
 {
     RadioSimFixture sim;
-    QVERIFY2(sim.start(), qPrintable(sim.failure()));
+    QVERIFY2(sim.start({"--rate", "115200"}), qPrintable(sim.failure()));
     Link link(sim.portDirectory());
     PortSettings settings;
     settings.baudRate = 9600;
@@ -344,7 +345,7 @@ void TestRadioLink::reopenTakesNewSettings()
 void TestRadioLink::answersArePacedAtTheLineRate()
 {
     RadioSimFixture sim;
-    QVERIFY2(sim.start(), qPrintable(sim.failure()));
+    QVERIFY2(sim.start({"--rate", "1200"}), qPrintable(sim.failure()));
     Link link(sim.portDirectory());
     PortSettings settings;
     settings.baudRate = 1200;

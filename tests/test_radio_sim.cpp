@@ -2,6 +2,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include "core/image/image_layout.h"
+#include "link/command_exchange.h"
+#include "link/serial_link.h"
+
 #include "eeprom_file.h"
 #include "core/protocol/radio_protocol.h"
 #include "simulated_radio.h"
@@ -25,6 +31,48 @@ QByteArray answersOf(SimulatedRadio& radio, const QByteArray& bytes)
 const QByteArray Enter = RadioProtocol::enterConfiguration().bytes;
 const QByteArray Com = RadioProtocol::enterConfiguration().prefix;
 
+// Long enough for any answer at these rates; an answer that does not come ends the wait.
+constexpr int WaitMs = 1000;
+
+// The PC's side of the pseudo-terminal at one rate.
+struct Pc
+{
+    Pc(const RadioSimFixture& sim, int rate)
+    {
+        link.setPortDirectory(sim.portDirectory());
+        PortSettings settings;
+        settings.baudRate = rate;
+        link.setSettings(settings);
+        exchange.timer().setInterval(WaitMs);
+    }
+    [[nodiscard]] bool answers(const RadioProtocol::Command& command)
+    {
+        if (!link.isOpen() && !link.open())
+            return false;
+        return exchange.exchange(command).ok();
+    }
+    SerialLink link;
+    CommandExchange exchange{link};
+};
+
+QByteArray withDivisor(int divisor)
+{
+    QByteArray eeprom = SimulatedRadio::factoryEeprom();
+    eeprom[ImageLayout::BaudDivisor] = char(divisor);
+    return eeprom;
+}
+
+// Waits (bounded) until the simulator's trace on stderr holds `text`.
+bool traceSays(QProcess& sim, const QString& text, QString* trace)
+{
+    sim.setReadChannel(QProcess::StandardError);
+    for (int i = 0; i < 50 && !trace->contains(text); ++i) {
+        sim.waitForReadyRead(100);
+        *trace += QString::fromLocal8Bit(sim.readAllStandardError());
+    }
+    return trace->contains(text);
+}
+
 } // namespace
 
 // The simulated radio: what it answers to each byte sequence, how its faults bend the
@@ -43,6 +91,9 @@ private Q_SLOTS:
     void commandLine();
     void helpNamesEveryOption();
     void readsLenientEeFiles();
+    void listensAtItsOwnRate_data();
+    void listensAtItsOwnRate();
+    void writtenRateAppliesAfterPowerCycle();
 };
 
 void TestRadioSim::answers_data()
@@ -195,7 +246,8 @@ void TestRadioSim::helpNamesEveryOption()
     const QString help = QString::fromLocal8Bit(sim.readAllStandardOutput());
     for (const char* option :
          {"--link", "--eeprom", "--save", "--latency", "--no-answer", "--extra-byte", "--echo",
-          "--trailing-cr", "--delay", "--corrupt-readback", "--hangup-after", "--verbose"})
+          "--trailing-cr", "--delay", "--corrupt-readback", "--hangup-after", "--xtal", "--rate",
+          "--verbose"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
 }
 
@@ -233,6 +285,75 @@ void TestRadioSim::readsLenientEeFiles()
     file.close();
     QVERIFY(!EepromFile::read(path, &error));
     QVERIFY2(error.contains(QLatin1String("1 lines")), qPrintable(error));
+}
+
+void TestRadioSim::listensAtItsOwnRate_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("divisor"); // in the EEPROM
+    QTest::addColumn<int>("pcRate");
+    QTest::addColumn<bool>("heard");
+
+    QTest::newRow("divisor 252 is 57600: heard at 57600") << QStringList{} << 252 << 57600 << true;
+    QTest::newRow("divisor 252 is 57600: not at 9600") << QStringList{} << 252 << 9600 << false;
+    QTest::newRow("divisor 232 is 9600: heard at 9600") << QStringList{} << 232 << 9600 << true;
+    QTest::newRow("divisor 232 is 9600: not at 57600") << QStringList{} << 232 << 57600 << false;
+    QTest::newRow("half the crystal: 252 is 28800")
+        << QStringList{"--xtal", "7372800"} << 252 << 28800 << true;
+    QTest::newRow("half the crystal: not at 57600")
+        << QStringList{"--xtal", "7372800"} << 252 << 57600 << false;
+    QTest::newRow("--rate wins over the divisor")
+        << QStringList{"--rate", "115200"} << 252 << 115200 << true;
+    QTest::newRow("2 % away is heard") << QStringList{"--rate", "58750"} << 252 << 57600 << true;
+    QTest::newRow("4 % away is garbled") << QStringList{"--rate", "60000"} << 252 << 57600 << false;
+}
+
+void TestRadioSim::listensAtItsOwnRate()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, divisor);
+    QFETCH(int, pcRate);
+    QFETCH(bool, heard);
+
+    RadioSimFixture sim;
+    QVERIFY2(sim.start(options + QStringList{"--verbose"}, withDivisor(divisor)),
+             qPrintable(sim.failure()));
+    Pc pc(sim, pcRate);
+    QCOMPARE(pc.answers(RadioProtocol::enterConfiguration()), heard);
+    if (heard) {
+        // Configuration mode goes on at that rate: a block comes back whole.
+        QVERIFY(pc.answers(RadioProtocol::readBlock(64)));
+    } else {
+        QString trace;
+        QVERIFY2(traceSays(sim.process(), QStringLiteral("garbled"), &trace), qPrintable(trace));
+    }
+}
+
+void TestRadioSim::writtenRateAppliesAfterPowerCycle()
+{
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({"--verbose"}, withDivisor(252)), qPrintable(sim.failure()));
+    {
+        Pc pc(sim, 57600);
+        QVERIFY(pc.answers(RadioProtocol::enterConfiguration()));
+        QByteArray block = withDivisor(232).mid(64, 64);
+        QVERIFY(pc.answers(RadioProtocol::writeBlock(64, block)));
+        // Written, but the radio runs on at its old rate until it is power-cycled.
+        QVERIFY(pc.answers(RadioProtocol::readBlock(64)));
+        QVERIFY(pc.answers(RadioProtocol::leaveConfiguration()));
+    }
+
+    QString trace;
+    QVERIFY(::kill(pid_t(sim.process().processId()), SIGHUP) == 0);
+    QVERIFY2(traceSays(sim.process(), QStringLiteral("power cycle: listening at 9600"), &trace),
+             qPrintable(trace));
+    QCOMPARE(sim.process().state(), QProcess::Running);
+
+    Pc old(sim, 57600);
+    QVERIFY(!old.answers(RadioProtocol::enterConfiguration()));
+    QVERIFY(old.link.close());
+    Pc pc(sim, 9600);
+    QVERIFY(pc.answers(RadioProtocol::enterConfiguration()));
 }
 
 QTEST_GUILESS_MAIN(TestRadioSim)

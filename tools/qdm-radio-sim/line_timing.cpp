@@ -11,7 +11,7 @@ extern "C" int ioctl(int fd, unsigned long request, ...);
 #include <termios.h>
 #endif
 
-std::optional<double> characterMicroseconds(int fd)
+std::optional<LineFormat> lineFormat(int fd)
 {
 #if defined(__linux__)
     struct termios2 t
@@ -48,5 +48,5 @@ std::optional<double> characterMicroseconds(int fd)
     if (t.c_cflag & PARENB)
         bits += 1;
     bits += (t.c_cflag & CSTOPB) ? 2 : 1;
-    return bits * 1e6 / rate;
+    return LineFormat{rate, bits};
 }

@@ -2,7 +2,19 @@
 
 #include <optional>
 
-// How long one character takes on the line of a terminal: start bit, data bits, parity bit
-// and stop bits at the rate the terminal was set to (by whoever opened the other side of the
-// pseudo-terminal). Nothing when the rate cannot be read or is zero.
-[[nodiscard]] std::optional<double> characterMicroseconds(int fd);
+// The line a terminal was set to (by whoever opened the other side of the pseudo-terminal):
+// its rate and how many bits one character takes on it (start bit, data bits, parity bit and
+// stop bits). Nothing when the rate cannot be read or is zero.
+struct LineFormat
+{
+    double rate = 0;           // bits per second
+    int bitsPerCharacter = 10; // 8N1
+
+    // How long one character takes at `bitsPerSecond`, in microseconds.
+    [[nodiscard]] double characterMicroseconds(double bitsPerSecond) const
+    {
+        return bitsPerCharacter * 1e6 / bitsPerSecond;
+    }
+};
+
+[[nodiscard]] std::optional<LineFormat> lineFormat(int fd);

@@ -51,6 +51,11 @@ void onSignal(int)
     PtyHost::stop();
 }
 
+void onHangUpSignal(int)
+{
+    PtyHost::powerCycle();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -67,7 +72,13 @@ int main(int argc, char* argv[])
         "CR\n"
         "leaves it (0xCC \"DAT\"); in configuration mode CC C0 A 40 reads 64 EEPROM bytes at A\n"
         "and CC C1 A 40 + 64 bytes writes them (answer A 40 and the last byte). Anything else\n"
-        "gets no answer. Answers go out at the line rate the port was opened with.\n"
+        "gets no answer.\n"
+        "\n"
+        "The radio runs at its interface rate: the crystal (--xtal) divided through the EEPROM's\n"
+        "divisor (address 66), or --rate. It ignores what comes at a rate more than 3 % away\n"
+        "(garbled on a real line), acts on a command when its last character would have\n"
+        "arrived, and answers at its rate. SIGHUP power-cycles it: configuration mode ends and\n"
+        "a newly written rate applies.\n"
         "\n"
         "Fault options take a COMMAND: all, enter, leave, read, read:K, write or write:K,\n"
         "K being the block 0..3. They may be given more than once.\n"
@@ -110,7 +121,14 @@ int main(int argc, char* argv[])
          QStringLiteral("Fault: hang up the line (the port vanishes) once N answer bytes have "
                         "been sent, when the next one is due; 0 hangs up at the first answer."),
          QStringLiteral("N")},
-        {QStringLiteral("verbose"), QStringLiteral("Trace every command and answer on stderr.")},
+        {QStringLiteral("xtal"),
+         QStringLiteral("The radio's crystal frequency in hertz (default 14745600)."),
+         QStringLiteral("HZ"), QStringLiteral("14745600")},
+        {QStringLiteral("rate"),
+         QStringLiteral("Run the interface at BITS bit/s, whatever the EEPROM's divisor says."),
+         QStringLiteral("BITS")},
+        {QStringLiteral("verbose"),
+         QStringLiteral("Trace every command and answer on stderr, and what was ignored.")},
     });
 
     // Usage errors exit with 2, not with QCommandLineParser's 1.
@@ -158,6 +176,17 @@ int main(int argc, char* argv[])
         options.hangUpAfter = *bytes;
     }
 
+    const auto xtal = number(parser.value(QStringLiteral("xtal")), 1, 1'000'000'000);
+    if (!xtal)
+        usageError(QStringLiteral("--xtal: give the crystal's frequency in hertz"));
+    options.xtal = int(*xtal);
+    if (parser.isSet(QStringLiteral("rate"))) {
+        const auto rate = number(parser.value(QStringLiteral("rate")), 1, 10'000'000);
+        if (!rate)
+            usageError(QStringLiteral("--rate: give bits per second"));
+        options.rate = double(*rate);
+    }
+
     const QString eepromPath = parser.value(QStringLiteral("eeprom"));
     const bool save = parser.isSet(QStringLiteral("save"));
     if (save && eepromPath.isEmpty())
@@ -193,8 +222,11 @@ int main(int argc, char* argv[])
     };
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (int signal : {SIGINT, SIGTERM})
         ::sigaction(signal, &action, nullptr);
+    // A hang-up is the radio's power cycle, not its end.
+    action.sa_handler = onHangUpSignal;
+    ::sigaction(SIGHUP, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     std::printf("%s\n", qPrintable(host.slavePath()));

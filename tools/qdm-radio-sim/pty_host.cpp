@@ -23,6 +23,7 @@
 namespace {
 
 volatile std::sig_atomic_t s_stop = 0;
+volatile std::sig_atomic_t s_powerCycle = 0;
 
 // A half-received command is forgotten after this much silence, as the radio does.
 constexpr auto InputIdleReset = std::chrono::milliseconds(1000);
@@ -32,10 +33,16 @@ QByteArray hex(const QByteArray& bytes)
     return bytes.toHex(' ').toUpper();
 }
 
+std::chrono::steady_clock::duration microseconds(double us)
+{
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double, std::micro>(us));
+}
+
 } // namespace
 
 PtyHost::PtyHost(SimulatedRadio& radio, Options options)
-    : m_radio(radio), m_options(std::move(options))
+    : m_radio(radio), m_options(std::move(options)), m_rate(currentRate())
 {
 }
 
@@ -51,6 +58,28 @@ PtyHost::~PtyHost()
 void PtyHost::stop()
 {
     s_stop = 1;
+}
+
+void PtyHost::powerCycle()
+{
+    s_powerCycle = 1;
+}
+
+double PtyHost::currentRate() const
+{
+    return m_options.rate.value_or(m_radio.interfaceRate(m_options.xtal));
+}
+
+void PtyHost::applyPowerCycle()
+{
+    // Whatever was on the line in either direction dies with the power.
+    m_radio.powerCycle();
+    m_in.clear();
+    m_out.clear();
+    m_inputPending = false;
+    m_rate = currentRate();
+    if (m_options.verbose)
+        std::fprintf(stderr, "power cycle: listening at %.0f bit/s\n", m_rate);
 }
 
 bool PtyHost::open(QString* error)
@@ -119,42 +148,95 @@ void PtyHost::hangUp()
     m_slave = m_master = -1;
 }
 
-int PtyHost::pollTimeoutMs(Clock::time_point now) const
+std::optional<PtyHost::Clock::duration> PtyHost::pollTimeout(Clock::time_point now) const
 {
     std::optional<Clock::time_point> wake;
     if (!m_out.empty())
         wake = m_out.front().due;
+    if (!m_in.empty())
+        wake = wake ? std::min(*wake, m_in.front().due) : m_in.front().due;
     if (m_inputPending) {
         const Clock::time_point reset = m_lastInput + InputIdleReset;
         wake = wake ? std::min(*wake, reset) : reset;
     }
     if (!wake)
-        return -1;
+        return std::nullopt;
     if (*wake <= now)
-        return 0;
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*wake - now).count();
-    return int(std::min<long long>(ms, 60'000));
+        return Clock::duration::zero();
+    return std::min<Clock::duration>(*wake - now, std::chrono::seconds(60));
+}
+
+int PtyHost::waitForInput(pollfd& pfd, Clock::time_point now) const
+{
+    const std::optional<Clock::duration> timeout = pollTimeout(now);
+#if defined(__linux__)
+    // Characters at 115200 bit/s are 87 us apart: a millisecond's rounding would put a whole
+    // character time or more on every command and every answer.
+    timespec wait{};
+    if (timeout) {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*timeout).count();
+        wait.tv_sec = time_t(ns / 1'000'000'000);
+        wait.tv_nsec = long(ns % 1'000'000'000);
+    }
+    return ::ppoll(&pfd, 1, timeout ? &wait : nullptr, nullptr);
+#else
+    const int ms =
+        timeout ? int(std::chrono::ceil<std::chrono::milliseconds>(*timeout).count()) : -1;
+    return ::poll(&pfd, 1, ms);
+#endif
 }
 
 void PtyHost::take(const QByteArray& bytes, Clock::time_point now)
 {
+    // The client's rate, read now: it may have reopened the port at another one.
+    const std::optional<LineFormat> line = lineFormat(m_slave);
+    if (line && !SimulatedRadio::hears(float(m_rate), line->rate)) {
+        if (m_options.verbose)
+            std::fprintf(stderr,
+                         "<- %s (garbled: sent at %.0f bit/s, the radio listens at %.0f bit/s; "
+                         "ignored)\n",
+                         hex(bytes).constData(), line->rate, m_rate);
+        return;
+    }
     if (m_options.verbose)
         std::fprintf(stderr, "<- %s\n", hex(bytes).constData());
-    m_lastInput = now;
-    m_inputPending = true;
 
-    const QList<SimulatedRadio::Reply> replies = m_radio.feed(bytes);
-
-    if (m_radio.takeWritten() && !m_options.savePath.isEmpty()) {
-        QString error;
-        if (!EepromFile::write(m_options.savePath, m_radio.eeprom(), &error))
-            std::fprintf(stderr, "qdm-radio-sim: %s\n", qPrintable(error));
+    // The pseudo-terminal hands over a whole write at once; a serial line brings it one
+    // character after another at the client's rate.
+    const Clock::duration charTime =
+        line ? microseconds(line->characterMicroseconds(line->rate)) : Clock::duration::zero();
+    Clock::time_point arrival = std::max(now, m_inputLineFree);
+    for (char byte : bytes) {
+        arrival += charTime;
+        m_in.push_back({byte, arrival});
     }
+    m_inputLineFree = arrival;
+}
 
-    // The line rate the client set, read now: it may have reopened at another rate.
-    const std::optional<double> charUs = characterMicroseconds(m_slave);
-    const auto charTime = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double, std::micro>(charUs.value_or(0.0)));
+void PtyHost::deliverDue(Clock::time_point now)
+{
+    while (!m_in.empty() && m_in.front().due <= now) {
+        const Pending in = m_in.front();
+        m_in.pop_front();
+        m_lastInput = in.due;
+        m_inputPending = true;
+        const QList<SimulatedRadio::Reply> replies = m_radio.feed(QByteArrayView(&in.byte, 1));
+        if (m_radio.takeWritten() && !m_options.savePath.isEmpty()) {
+            QString error;
+            if (!EepromFile::write(m_options.savePath, m_radio.eeprom(), &error))
+                std::fprintf(stderr, "qdm-radio-sim: %s\n", qPrintable(error));
+        }
+        schedule(replies, in.due);
+    }
+}
+
+void PtyHost::schedule(const QList<SimulatedRadio::Reply>& replies, Clock::time_point heard)
+{
+    if (replies.isEmpty())
+        return;
+    // The radio talks at its own rate, in the character format the line was set to.
+    const LineFormat format = lineFormat(m_slave).value_or(LineFormat{});
+    const Clock::duration charTime = microseconds(format.characterMicroseconds(m_rate));
 
     for (const SimulatedRadio::Reply& reply : replies) {
         if (m_options.verbose)
@@ -166,7 +248,7 @@ void PtyHost::take(const QByteArray& bytes, Clock::time_point now)
         // adds (an extra byte, a trailing CR) arrive with the answer, as they would within one
         // pass of a receiver's polling, instead of racing it.
         const Clock::time_point start = std::max(
-            now + std::chrono::milliseconds(m_options.latencyMs + reply.delayMs), m_lineFree);
+            heard + std::chrono::milliseconds(m_options.latencyMs + reply.delayMs), m_lineFree);
         const Clock::time_point end = start + charTime * reply.bytes.size();
         for (char byte : reply.bytes)
             m_out.push_back({byte, end});
@@ -205,10 +287,16 @@ bool PtyHost::sendDue(Clock::time_point now)
 int PtyHost::run()
 {
     char buffer[4096];
+    if (m_options.verbose)
+        std::fprintf(stderr, "listening at %.0f bit/s\n", m_rate);
     while (!s_stop) {
+        if (s_powerCycle) {
+            s_powerCycle = 0;
+            applyPowerCycle();
+        }
         const Clock::time_point before = Clock::now();
         pollfd pfd{m_master, POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, pollTimeoutMs(before));
+        const int ready = waitForInput(pfd, before);
         if (ready < 0 && errno != EINTR) {
             std::perror("qdm-radio-sim: poll");
             return 1;
@@ -224,7 +312,8 @@ int PtyHost::run()
             // Hang-up or error reported without data: do not spin on it.
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        if (m_inputPending && now - m_lastInput >= InputIdleReset) {
+        deliverDue(now);
+        if (m_inputPending && m_in.empty() && now - m_lastInput >= InputIdleReset) {
             m_radio.discardPartial();
             m_inputPending = false;
         }

@@ -1,6 +1,8 @@
 #include "simulated_radio.h"
 
+#include "core/image/image_layout.h"
 #include "core/protocol/radio_protocol.h"
+#include "core/rules/rate_math.h"
 
 #include <algorithm>
 
@@ -71,6 +73,22 @@ SimulatedRadio::SimulatedRadio(QByteArray eeprom, Faults faults)
 bool SimulatedRadio::takeWritten()
 {
     return std::exchange(m_written, false);
+}
+
+void SimulatedRadio::powerCycle()
+{
+    m_configMode = false;
+    m_input.clear();
+}
+
+float SimulatedRadio::interfaceRate(int xtal) const
+{
+    return RateMath::rateForDivisor(xtal, quint8(m_eeprom.at(ImageLayout::BaudDivisor)));
+}
+
+bool SimulatedRadio::hears(float radioRate, double lineRate)
+{
+    return RateMath::matchingEntry(radioRate, {QString::number(lineRate, 'f', 0)}).has_value();
 }
 
 QByteArray SimulatedRadio::factoryEeprom()

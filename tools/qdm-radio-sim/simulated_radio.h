@@ -73,6 +73,16 @@ public:
     [[nodiscard]] QList<Reply> feed(QByteArrayView bytes);
     // Forgets a half-received command (the host calls this when the line has gone quiet).
     void discardPartial() { m_input.clear(); }
+    // Power off and on: configuration mode ends and a half-received command is lost. The
+    // EEPROM stays, and with it a newly written interface rate, which the host applies now.
+    void powerCycle();
+
+    // The interface rate the radio listens and talks at: its crystal divided through the
+    // EEPROM's divisor, in the program's own arithmetic.
+    [[nodiscard]] float interfaceRate(int xtal) const;
+    // Whether the radio makes out characters sent at `lineRate` while it runs at `radioRate`:
+    // only within 3 %, the window the program allows a rate; beyond it they arrive garbled.
+    [[nodiscard]] static bool hears(float radioRate, double lineRate);
 
     [[nodiscard]] bool inConfigurationMode() const { return m_configMode; }
     [[nodiscard]] const QByteArray& eeprom() const { return m_eeprom; }
