@@ -701,6 +701,16 @@ void TestCli::radioFailures_data()
     QTest::newRow("read: block 2 unanswered")
         << QStringList{"--no-answer", "read:2"} << QStringList{"read"} << QStringList{unableToRead}
         << true;
+    QTest::newRow("read --trace: every exchange, and the wire in the details")
+        << QStringList{"--no-answer", "read:2"} << QStringList{"read", "--trace"}
+        << QStringList{"sent 41 54 2B 2B 2B 0D; received CC 43 4F 4D; answered after",
+                       "sent CC C0 40 40; received CC 40 40 ",
+                       "sent CC C0 80 40; received nothing; no matching answer in 3000 ms after",
+                       unableToRead,
+                       "Sent CC C0 80 40 (read block 3 of 4) at 57600,N,8,1; nothing came back "
+                       "in 3000 ms.",
+                       "Locate Radio"}
+        << true;
     QTest::newRow("show: trailing CR after COM")
         << QStringList{"--trailing-cr", "enter"} << QStringList{"show"} << QStringList{unableToRead}
         << false;

@@ -88,6 +88,8 @@ private Q_SLOTS:
     void init();
     void readShowsTheRadio();
     void readWithoutRadio();
+    void failedReadDetailsTheWire_data();
+    void failedReadDetailsTheWire();
     void writeBeforeAnyImageRefuses();
     void confirmation_data();
     void confirmation();
@@ -156,6 +158,46 @@ void TestRadioCommands::readWithoutRadio()
     QVERIFY(ui.Button_Read->isEnabled());
     QVERIFY(ui.Button_Write->isEnabled());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestRadioCommands::failedReadDetailsTheWire_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("details"); // parts the message's details hold
+    QTest::addColumn<bool>("hint");           // the hint at the rate and Locate Radio
+
+    const QString silentEnter = "Sent 41 54 2B 2B 2B 0D (enter configuration mode) at "
+                                "57600,N,8,1; nothing came back in 3000 ms.";
+    QTest::newRow("no radio answers") << QStringList{"--no-answer", "all"}
+                                      << QStringList{silentEnter} << true;
+    QTest::newRow("the radio runs at its own 9600")
+        << QStringList{} << QStringList{silentEnter} << true;
+    QTest::newRow("a carriage return after block 2")
+        << AtPcRate + QStringList{"--trailing-cr", "read:1"}
+        << QStringList{"Sent CC C0 40 40 (read block 2 of 4) at 57600,N,8,1; in 3000 ms came "
+                       "back CC 40 40 ",
+                       " 0D (68 bytes); expected CC 40 40 and 64 more bytes (67 bytes)."}
+        << false;
+}
+
+void TestRadioCommands::failedReadDetailsTheWire()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, details);
+    QFETCH(bool, hint);
+
+    RadioSimFixture sim;
+    QVERIFY2(sim.start(options, radioBytes()), qPrintable(sim.failure()));
+    auto window = openWindow(&sim);
+    MessageRecorder messages;
+
+    window->ui().Button_Read->click();
+
+    QCOMPARE(messages.texts(), QStringList{ReadFailed});
+    const QString shown = messages.shown().constFirst().details;
+    for (const QString& part : details)
+        QVERIFY2(shown.contains(part), qPrintable(shown));
+    QCOMPARE(shown.contains("Locate Radio"), hint);
 }
 
 void TestRadioCommands::writeBeforeAnyImageRefuses()

@@ -23,6 +23,9 @@ QList<QCommandLineOption> PortOptions::options()
          tr("The PC port's baud rate: %1 (default %2).").arg(rateList()).arg(DefaultBaud),
          QStringLiteral("RATE"), QString::number(DefaultBaud)},
         {QStringLiteral("mark-parity"), tr("Mark parity on the PC port (default none).")},
+        {QStringLiteral("trace"),
+         tr("Print every exchange with the radio to standard error: time, bytes sent, bytes "
+            "received, outcome.")},
     };
 }
 
@@ -62,6 +65,7 @@ std::optional<PortOptions::Target> PortOptions::read(const QCommandLineParser& p
         parser.isSet(QStringLiteral("mark-parity")) ? QLatin1Char('M') : QLatin1Char('N');
     target.settings.dataBits = 8;
     target.settings.stopBits = 1.0f;
+    target.trace = parser.isSet(QStringLiteral("trace"));
     return target;
 }
 

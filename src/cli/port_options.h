@@ -13,7 +13,7 @@
 
 class QCommandLineParser;
 
-// --port, --baud and --mark-parity: which port the radio is on and how the PC's side of the
+// --port, --baud, --mark-parity and --trace: which port the radio is on and how the PC's side of the
 // line is set. A port is a device path or COM<n>; COM<n> means what it means in the window's
 // port list, the user's section [Ports] included.
 class PortOptions
@@ -29,6 +29,7 @@ public:
         QString port;                 // as given: "COM3" or "/dev/ttyUSB0"
         std::optional<int> comNumber; // set for COM<n>
         PortSettings settings;        // line settings; the port number is chosen by resolve()
+        bool trace = false;           // every exchange to standard error
     };
 
     // Where the link finds the port: the directory it looks the number up in, and the number.

@@ -27,6 +27,45 @@ RadioSession::RadioSession(const PortOptions::Target& target, const QMap<int, QS
     m_link.setRts(false);
     QObject::connect(&m_transfer, &ImageTransfer::progress, &m_transfer,
                      [this](ImageTransfer::Step step, int block) { showProgress(step, block); });
+    if (target.trace) {
+        m_clock.start();
+        QObject::connect(&m_exchange, &CommandExchange::finished, &m_exchange,
+                         [this](const WireReport::Exchange& exchange,
+                                CommandExchange::Outcome outcome, qint64 elapsedMs) {
+                             trace(exchange, outcome, elapsedMs);
+                         });
+    }
+}
+
+void RadioSession::trace(const WireReport::Exchange& exchange, CommandExchange::Outcome outcome,
+                         qint64 elapsedMs)
+{
+    const auto hexOrNothing = [](const QByteArray& bytes) {
+        return bytes.isEmpty() ? tr("nothing") : WireReport::hex(bytes);
+    };
+    QString how;
+    switch (outcome) {
+    case CommandExchange::Outcome::Answered:
+        how = tr("answered");
+        break;
+    case CommandExchange::Outcome::TimedOut:
+        how = tr("no matching answer in %1 ms").arg(exchange.timeoutMs);
+        break;
+    case CommandExchange::Outcome::PortLost:
+        how = tr("port lost");
+        break;
+    case CommandExchange::Outcome::Aborted:
+        how = tr("aborted");
+        break;
+    case CommandExchange::Outcome::Busy:
+        how = tr("refused: busy");
+        break;
+    }
+    const double at = double(m_clock.nsecsElapsed()) / 1e9;
+    m_console.message(tr("trace %1 s: sent %2; received %3; %4 after %5 ms")
+                          .arg(at, 0, 'f', 3)
+                          .arg(WireReport::hex(exchange.sent), hexOrNothing(exchange.received), how)
+                          .arg(elapsedMs));
 }
 
 void RadioSession::showProgress(ImageTransfer::Step step, int block)
@@ -57,6 +96,8 @@ ExitCode RadioSession::read(ParameterImage& image)
     m_console.notices(result.notices);
     if (!result.ok()) {
         m_console.message(ReadMessages::failed());
+        if (!result.wire.isEmpty())
+            m_console.message(result.wire);
         return ExitCode::Failure;
     }
     return ExitCode::Success;
@@ -86,6 +127,8 @@ ExitCode RadioSession::update(const Edit& edit)
     // The outcome first, then configuration mode is left, as the window does it.
     m_console.notices(result.notices);
     m_console.message(result.message);
+    if (!result.wire.isEmpty())
+        m_console.message(result.wire);
     leave();
 
     switch (result.outcome) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -51,9 +52,13 @@ public:
 private:
     void showProgress(ImageTransfer::Step step, int block);
     void leave();
+    // One line on standard error per exchange, for --trace.
+    void trace(const WireReport::Exchange& exchange, CommandExchange::Outcome outcome,
+               qint64 elapsedMs);
 
     Console& m_console;
     QString m_where; // the port, for progress
+    QElapsedTimer m_clock; // since the session began, for --trace
     SerialLink m_link;
     CommandExchange m_exchange;
     ImageTransfer m_transfer;

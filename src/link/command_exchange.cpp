@@ -1,5 +1,6 @@
 #include "link/command_exchange.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScopeGuard>
 
@@ -68,6 +69,14 @@ CommandExchange::Result CommandExchange::exchange(bool rts, const QByteArray& co
         m_busy = false;
         m_loop = nullptr;
     });
+    QElapsedTimer clock;
+    clock.start();
+    m_last = {command, prefix, extraCount, {}, m_timer ? m_timer->interval() : 0};
+    const auto finish = [&](Result result) {
+        m_last.received = m_port.receiveBuffer();
+        Q_EMIT finished(m_last, result.outcome, clock.elapsed());
+        return result;
+    };
 
     m_port.clearReceiveBuffer();
     m_port.setRts(rts);
@@ -93,15 +102,16 @@ CommandExchange::Result CommandExchange::exchange(bool rts, const QByteArray& co
         m_timer->stop();
 
     if (m_aborted)
-        return {Outcome::Aborted, {}};
+        return finish({Outcome::Aborted, {}});
     if (m_timedOut)
-        return {Outcome::TimedOut, {}};
+        return finish({Outcome::TimedOut, {}});
     if (prefix.isEmpty())
-        return {Outcome::Answered, {}};
+        return finish({Outcome::Answered, {}});
     if (!answered())
-        return {Outcome::PortLost, {}};
+        return finish({Outcome::PortLost, {}});
 
-    Result result{Outcome::Answered, AnswerMatch::dataPart(m_port.receiveBuffer(), dataStart)};
+    Result result =
+        finish({Outcome::Answered, AnswerMatch::dataPart(m_port.receiveBuffer(), dataStart)});
     m_port.clearReceiveBuffer();
     return result;
 }

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "core/protocol/radio_protocol.h"
+#include "core/protocol/wire_report.h"
 
 class LinkPort;
 class QEventLoop;
@@ -70,10 +71,15 @@ public:
     // The time-out flag: set when the timer fired during the last exchange.
     [[nodiscard]] bool timedOut() const { return m_timedOut; }
     [[nodiscard]] QTimer& timer() { return *m_timer; }
+    // The last exchange as it went on the wire: for the details of a failure.
+    [[nodiscard]] const WireReport::Exchange& lastExchange() const { return m_last; }
 
 Q_SIGNALS:
     // A command has been handed to the port.
     void commandSent(const QByteArray& command);
+    // An exchange has ended, after `elapsedMs`: what was sent, what came back, and how.
+    void finished(const WireReport::Exchange& exchange, CommandExchange::Outcome outcome,
+                  qint64 elapsedMs);
 
 private:
     void onTimeout();
@@ -85,6 +91,7 @@ private:
     QByteArray m_prefix;
     int m_extraCount = 0;
     QEventLoop* m_loop = nullptr;
+    WireReport::Exchange m_last;
     bool m_busy = false;
     bool m_timedOut = false;
     bool m_aborted = false;

@@ -35,6 +35,20 @@ LinkResult::Failure ImageTransfer::exchangeFailure(CommandExchange::Outcome outc
     return LinkResult::Failure::NoAnswer;
 }
 
+LinkResult ImageTransfer::failedExchange(CommandExchange::Outcome outcome, int block) const
+{
+    LinkResult result;
+    result.failure = exchangeFailure(outcome);
+    result.block = block;
+    if (result.failure == LinkResult::Failure::NoAnswer) {
+        const WireReport::Exchange& last = m_exchange.lastExchange();
+        result.wire = WireReport::describe(last, m_port.lineSettingsText());
+        if (last.received.isEmpty())
+            result.wire += QLatin1Char('\n') + WireReport::silenceHint();
+    }
+    return result;
+}
+
 LinkResult ImageTransfer::finish(LinkResult result)
 {
     result.notices += m_port.takeNotices();
@@ -53,8 +67,9 @@ LinkResult ImageTransfer::enter()
              m_port.errorDetails()});
         return result;
     }
-    result.failure =
-        exchangeFailure(m_exchange.exchange(RadioProtocol::enterConfiguration()).outcome);
+    const CommandExchange::Result answer = m_exchange.exchange(RadioProtocol::enterConfiguration());
+    if (!answer.ok())
+        return failedExchange(answer.outcome);
     return result;
 }
 
@@ -99,7 +114,7 @@ LinkResult ImageTransfer::enterConfigurationMode()
 {
     const Run run(*this);
     if (!run.started())
-        return {LinkResult::Failure::Busy, -1, {}};
+        return {LinkResult::Failure::Busy, -1, {}, {}};
     return finish(enter());
 }
 
@@ -107,7 +122,7 @@ LinkResult ImageTransfer::leaveConfigurationMode()
 {
     const Run run(*this);
     if (!run.started())
-        return {LinkResult::Failure::Busy, -1, {}};
+        return {LinkResult::Failure::Busy, -1, {}, {}};
     return finish(leave());
 }
 
@@ -115,7 +130,7 @@ LinkResult ImageTransfer::readImage(ParameterImage& image, ReadOptions options)
 {
     const Run run(*this);
     if (!run.started())
-        return {LinkResult::Failure::Busy, -1, {}};
+        return {LinkResult::Failure::Busy, -1, {}, {}};
 
     if (options.verify)
         m_mismatch = false;
@@ -131,8 +146,7 @@ LinkResult ImageTransfer::readImage(ParameterImage& image, ReadOptions options)
         const CommandExchange::Result answer =
             m_exchange.exchange(RadioProtocol::readBlock(address));
         if (!answer.ok()) {
-            result.failure = exchangeFailure(answer.outcome);
-            result.block = block;
+            result = failedExchange(answer.outcome, block);
             break;
         }
         if (options.verify) {
@@ -156,12 +170,12 @@ LinkResult ImageTransfer::writeImage(const ParameterImage& image, bool modeEnter
 {
     const Run run(*this);
     if (!run.started())
-        return {LinkResult::Failure::Busy, -1, {}};
+        return {LinkResult::Failure::Busy, -1, {}, {}};
 
     // Refused before configuration mode is touched: a half-known image must not reach the
     // radio, not even its first blocks.
     if (!image.isComplete())
-        return {LinkResult::Failure::IncompleteImage, -1, {}};
+        return {LinkResult::Failure::IncompleteImage, -1, {}, {}};
 
     if (!modeEntered) {
         LinkResult entered = enter();
@@ -176,8 +190,7 @@ LinkResult ImageTransfer::writeImage(const ParameterImage& image, bool modeEnter
         const CommandExchange::Result answer =
             m_exchange.exchange(RadioProtocol::writeBlock(address, data));
         if (!answer.ok()) {
-            result.failure = exchangeFailure(answer.outcome);
-            result.block = block;
+            result = failedExchange(answer.outcome, block);
             break;
         }
         Q_EMIT progress(Step::BlockWritten, block);

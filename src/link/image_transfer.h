@@ -27,6 +27,10 @@ struct LinkResult
     // Messages for the user, in order; the caller shows them after the operation, before
     // its own message.
     LinkNotices notices;
+    // For a NoAnswer failure: what was sent and what came back (WireReport), and when
+    // nothing came back at all a hint at the usual cause. For the details of the caller's
+    // message.
+    QString wire;
 
     [[nodiscard]] bool ok() const { return failure == Failure::None; }
 };
@@ -103,6 +107,8 @@ private:
     [[nodiscard]] LinkResult enter();
     [[nodiscard]] LinkResult leave();
     [[nodiscard]] LinkResult::Failure exchangeFailure(CommandExchange::Outcome outcome) const;
+    // The result of an exchange that did not get its answer.
+    [[nodiscard]] LinkResult failedExchange(CommandExchange::Outcome outcome, int block = -1) const;
     LinkResult finish(LinkResult result);
 
     LinkPort& m_port;

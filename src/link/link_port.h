@@ -52,6 +52,8 @@ public:
     [[nodiscard]] bool isLost() const { return state() == State::Lost; }
     // Why the last open or close failed, or why the port was lost; for a box's detailed text.
     [[nodiscard]] virtual QString errorDetails() const = 0;
+    // The line the port opens with, "57600,N,8,1", for reports of what went over the wire.
+    [[nodiscard]] virtual QString lineSettingsText() const { return {}; }
 
     [[nodiscard]] const QByteArray& receiveBuffer() const { return m_received; }
     void clearReceiveBuffer() { m_received.clear(); }

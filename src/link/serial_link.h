@@ -38,6 +38,7 @@ public:
     void send(const QByteArray& command) override;
     [[nodiscard]] State state() const override { return m_state; }
     [[nodiscard]] QString errorDetails() const override { return m_errorDetails; }
+    [[nodiscard]] QString lineSettingsText() const override { return m_settings.settingsText(); }
 
     // The last command handed to send().
     [[nodiscard]] const QByteArray& outgoing() const { return m_outgoing; }

@@ -15,6 +15,7 @@ WriteSequence::Result WriteSequence::run(ImageTransfer& transfer, ParameterImage
         }
         if (!step.ok()) {
             result.outcome = Outcome::Failed;
+            result.wire = step.wire;
             result.message = tr("Unable to write QDM.  Please cycle power and try again.");
             return true;
         }

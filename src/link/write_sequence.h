@@ -38,6 +38,7 @@ public:
         Outcome outcome = Outcome::Failed;
         QString message;     // what the user is told, in the window's words; empty when aborted
         LinkNotices notices; // the link's own messages, told before `message`
+        QString wire;        // for a failure on the wire: what was sent and what came back
     };
 
     // Changes the radio's image, just read, into the one to write. A message refuses it.

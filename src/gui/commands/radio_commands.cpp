@@ -99,7 +99,7 @@ void RadioCommands::readRadio()
 
     showNotices(notices);
     if (!result.ok()) {
-        Messages::show(&m_window, ReadMessages::failed());
+        Messages::show(&m_window, ReadMessages::failed(), Messages::Buttons::Ok, result.wire);
         return;
     }
     // A decode that meets a value it cannot show says so itself; the read still succeeded.
@@ -140,7 +140,8 @@ void RadioCommands::writeRadio()
 
     m_progress->begin(WriteSteps);
     LinkNotices notices;
-    const std::optional<QString> outcome = writeInConfigurationMode(notices);
+    QString wire;
+    const std::optional<QString> outcome = writeInConfigurationMode(notices, wire);
     if (!outcome) {
         m_progress->end();
         return; // the window is closing; the port has been closed under us
@@ -149,7 +150,7 @@ void RadioCommands::writeRadio()
     // The user reads the outcome before the radio is let go; no busy cursor over the boxes.
     m_progress->pauseCursor();
     showNotices(notices);
-    Messages::show(&m_window, *outcome);
+    Messages::show(&m_window, *outcome, Messages::Buttons::Ok, wire);
     m_progress->resumeCursor();
 
     const LinkResult left = m_window.transfer().leaveConfigurationMode();
@@ -159,7 +160,8 @@ void RadioCommands::writeRadio()
         showNotices(left.notices);
 }
 
-std::optional<QString> RadioCommands::writeInConfigurationMode(LinkNotices& notices)
+std::optional<QString> RadioCommands::writeInConfigurationMode(LinkNotices& notices,
+                                                               QString& wire)
 {
     const WriteSequence::Result result =
         WriteSequence::run(m_window.transfer(), m_window.image(),
@@ -172,6 +174,7 @@ std::optional<QString> RadioCommands::writeInConfigurationMode(LinkNotices& noti
                                return std::nullopt;
                            });
     notices += result.notices;
+    wire = result.wire;
     if (result.outcome == WriteSequence::Outcome::Aborted)
         return std::nullopt;
     return result.message;

@@ -39,8 +39,9 @@ private:
     void showNotices(const LinkNotices& notices);
     [[nodiscard]] bool confirmWrite();
     // The part of Write Radio that runs in configuration mode; returns the outcome message,
-    // or nothing when the window was closed under it.
-    [[nodiscard]] std::optional<QString> writeInConfigurationMode(LinkNotices& notices);
+    // or nothing when the window was closed under it. `wire` gets what went wrong on the wire.
+    [[nodiscard]] std::optional<QString> writeInConfigurationMode(LinkNotices& notices,
+                                                                 QString& wire);
 
     MainWindow& m_window;
     RadioProgress* m_progress;
