@@ -1,28 +1,32 @@
-// Link benchmark: how close Read Radio's and Write Radio's transfers come to the time the
+// Link benchmark: how close Read Radio's and Write Radio's transfers come to the time their
 // bytes need on the line, and how much CPU the program burns while it waits for an answer.
 //
 //   qdm-link-bench [--runs N] [--latency MS]      (default 7 runs, 2 ms latency)
 //
 // Each rate runs the link's read-image and write-image operations (configuration mode
-// included) against qdm-radio-sim on a pseudo-terminal. The simulator sends its answers at
-// the line rate the port was opened with and waits its latency before each answer, so the
-// wire-time limit is
-//     (bytes of commands and answers) x 10 bits / rate  +  exchanges x latency.
-// A pseudo-terminal carries the program's commands without pacing, so a ratio a little below
-// 1 is possible.
+// included) against qdm-radio-sim on a pseudo-terminal, the radio set to that rate. The
+// simulator takes each command at the line's pace (it acts on it when its last character
+// would have arrived), waits its latency, and sends the answer at the line rate, so an
+// operation cannot take less than its limit:
+//     (every byte of its own commands and answers) x 10 bits / rate  +  exchanges x latency.
+// "window read" is Read Radio in the main window (offscreen): from the click until the form
+// shows the radio's values and "Read successful." is about to be shown.
 //
 // "port ms" is the median time to open and close the port alone, which every transfer
-// includes; the last column leaves it out.
+// includes and the limit does not.
 //
 // The wait figure is one exchange the simulator never answers: wall time until the 3 s
 // time-out, and the CPU time (user + system, getrusage) the process used meanwhile.
 //
-// No windows and no message boxes; it prints and is not a test.
+// It prints and is not a test.
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -37,6 +41,8 @@
 #include "link/image_transfer.h"
 #include "core/protocol/radio_protocol.h"
 #include "link/serial_link.h"
+#include "gui/window/main_window.h"
+#include "gui/window/messages.h"
 
 namespace {
 
@@ -103,7 +109,8 @@ int lineBytes(const RadioProtocol::Command& command)
     return int(command.bytes.size() + command.prefix.size()) + command.extraCount;
 }
 
-// What one whole transfer puts on the line: enter, four blocks, leave.
+// What one whole transfer puts on the line: enter, four blocks (each command and its answer),
+// leave.
 struct Traffic
 {
     int bytes = 0;
@@ -142,6 +149,14 @@ double cpuMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// The least time an operation can take: its bytes both ways on the wire and the radio's
+// latency before each answer.
+double limitMs(bool write, int rate, int latencyMs)
+{
+    const Traffic t = transferTraffic(write);
+    return t.bytes * double(BitsPerCharacter) * 1000.0 / rate + t.exchanges * latencyMs;
+}
+
 struct Row
 {
     int rate;
@@ -155,7 +170,8 @@ struct Row
 std::optional<std::vector<Row>> measureRate(int rate, int runs, int latencyMs)
 {
     Simulator sim;
-    const auto device = sim.start({QStringLiteral("--latency"), QString::number(latencyMs)});
+    const auto device = sim.start({QStringLiteral("--latency"), QString::number(latencyMs),
+                                   QStringLiteral("--rate"), QString::number(rate)});
     if (!device)
         return std::nullopt;
     Link link(*device, rate);
@@ -197,19 +213,66 @@ std::optional<std::vector<Row>> measureRate(int rate, int runs, int latencyMs)
         }
     }
 
-    const auto limit = [&](bool write) {
-        const Traffic t = transferTraffic(write);
-        return t.bytes * double(BitsPerCharacter) * 1000.0 / rate + t.exchanges * latencyMs;
-    };
-    return std::vector<Row>{{rate, "read", median(reads), limit(false), portMs},
-                            {rate, "write", median(writes), limit(true), portMs}};
+    return std::vector<Row>{{rate, "read", median(reads), limitMs(false, rate, latencyMs), portMs},
+                            {rate, "write", median(writes), limitMs(true, rate, latencyMs),
+                             portMs}};
+}
+
+// Read Radio in the main window: from the click until the form shows the radio and the
+// success message is about to be shown. Nothing when a read failed.
+std::optional<double> measureWindowRead(int rate, int runs, int latencyMs)
+{
+    Simulator sim;
+    const auto device = sim.start({QStringLiteral("--latency"), QString::number(latencyMs),
+                                   QStringLiteral("--rate"), QString::number(rate)});
+    if (!device)
+        return std::nullopt;
+    QTemporaryDir config;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+    const QString app = QStringLiteral("qdm-link-bench");
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QDM"), app);
+        store.setValue(QStringLiteral("Ports/COM1"), *device);
+        store.setValue(QStringLiteral("Settings/Port"), QStringLiteral("0"));
+        store.setValue(QStringLiteral("Settings/Baud"),
+                       QString::number(QList<int>{1200, 2400, 4800, 9600, 14400, 19200, 28800,
+                                                  38400, 57600, 115200}
+                                           .indexOf(rate)));
+    }
+    MainWindow window(app);
+    window.activate();
+
+    QElapsedTimer clock;
+    double shownAt = -1;
+    const auto previous = Messages::setPresenter([&](QMessageBox& box) {
+        if (box.text() == QLatin1String("Read successful."))
+            shownAt = clock.nsecsElapsed() / 1e6;
+        return QMessageBox::Ok;
+    });
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        shownAt = -1;
+        clock.start();
+        window.ui().Button_Read->click();
+        if (shownAt < 0) {
+            std::fprintf(stderr, "qdm-link-bench: Read Radio failed at %d bit/s\n", rate);
+            Messages::setPresenter(previous);
+            return std::nullopt;
+        }
+        times.push_back(shownAt);
+    }
+    Messages::setPresenter(previous);
+    return median(times);
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Read Radio runs in a real main window, which needs no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Times the link's image transfers against qdm-radio-sim."));
@@ -227,24 +290,30 @@ int main(int argc, char* argv[])
     std::printf("Link benchmark: qdm-radio-sim on a pseudo-terminal, %d runs per operation, "
                 "simulator latency %d ms per exchange\n\n",
                 runs, latencyMs);
-    std::printf("%8s  %-5s  %9s  %8s  %6s  %-14s  %9s  %s\n", "bit/s", "op", "median ms",
-                "limit ms", "ratio", "target", "port ms", "ratio without port");
+    std::printf("%8s  %-11s  %9s  %8s  %6s  %-15s  %7s\n", "bit/s", "operation", "median ms",
+                "limit ms", "ratio", "target", "port ms");
     bool failed = false;
+    const auto print = [](int rate, const char* operation, double ms, double limit, double target,
+                          std::optional<double> portMs) {
+        const double ratio = ms / limit;
+        std::printf("%8d  %-11s  %9.1f  %8.1f  %6.3f  <= %.2f %-7s  %7s\n", rate, operation, ms,
+                    limit, ratio, target, ratio <= target ? "met" : "MISSED",
+                    portMs ? qPrintable(QString::number(*portMs, 'f', 1)) : "-");
+    };
     for (const int rate : {9600, 57600, 115200}) {
         const auto rows = measureRate(rate, runs, latencyMs);
         if (!rows) {
             failed = true;
             continue;
         }
-        for (const Row& row : *rows) {
-            const double ratio = row.medianMs / row.limitMs;
-            const char* target = "-";
-            if (row.rate != 115200)
-                target = ratio <= 1.15 ? "<= 1.15 met" : "<= 1.15 MISSED";
-            std::printf("%8d  %-5s  %9.1f  %8.1f  %6.3f  %-14s  %9.1f  %.3f\n", row.rate,
-                        row.operation, row.medianMs, row.limitMs, ratio, target, row.portMs,
-                        (row.medianMs - row.portMs) / row.limitMs);
+        for (const Row& row : *rows)
+            print(row.rate, row.operation, row.medianMs, row.limitMs, 1.05, row.portMs);
+        const auto windowMs = measureWindowRead(rate, runs, latencyMs);
+        if (!windowMs) {
+            failed = true;
+            continue;
         }
+        print(rate, "window read", *windowMs, limitMs(false, rate, latencyMs), 1.10, std::nullopt);
     }
 
     // One wait for an answer that never comes, to the end of the time-out.
