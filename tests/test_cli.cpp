@@ -10,6 +10,7 @@
 #include "core/image/parameter_image.h"
 #include "core/files/ee_format.h"
 #include "support/radio_sim_fixture.h"
+#include "support/sample_image.h"
 
 using namespace ImageLayout;
 
@@ -122,6 +123,8 @@ private Q_SLOTS:
     void usageErrors();
     void help_data();
     void help();
+    void scanFindsRadios();
+    void scanReportsNone();
 
 private:
     // Runs qdm-cli with the test's own settings store and waits for it (bounded).
@@ -902,4 +905,62 @@ void TestCli::help()
 }
 
 QTEST_GUILESS_MAIN(TestCli)
+namespace {
+
+// The sample radio (MAC 00 11 22 33 0A FF, firmware 1.11, a server on channel 20) with the
+// given interface rate divisor.
+QByteArray sampleRadio(int divisor)
+{
+    ParameterImage image = sampleImage();
+    image.set(ImageLayout::BaudDivisor, quint8(divisor));
+    return image.bytes(0, ParameterImage::Size).value_or(QByteArray());
+}
+
+} // namespace
+
+// scan finds a radio at 9600 although the tool's rate is 57600, and two on two ports.
+void TestCli::scanFindsRadios()
+{
+    RadioSimFixture slow;
+    RadioSimFixture fast;
+    QVERIFY2(slow.start({}, sampleRadio(232)), qPrintable(slow.failure())); // 9600
+    QVERIFY2(fast.start({}, sampleRadio(254)), qPrintable(fast.failure())); // 115200
+
+    const Run one = cli({"scan", "--port", slow.devicePath()});
+    QCOMPARE(one.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(one.out),
+             slow.devicePath() +
+                 "  9600 bit/s  MAC 00 11 22 33 0A FF  firmware 1.11  Server  RF channel 20\n");
+
+    const Run two = cli({"scan", "--port", slow.devicePath(), "--port", fast.devicePath(), "--json"});
+    QCOMPARE(two.exitCode, 0);
+    const QJsonArray radios = QJsonDocument::fromJson(two.out).array();
+    QCOMPARE(radios.size(), 2);
+    QCOMPARE(radios.at(0)["port"].toString(), slow.devicePath());
+    QCOMPARE(radios.at(0)["baud"].toInt(), 9600);
+    QCOMPARE(radios.at(1)["port"].toString(), fast.devicePath());
+    QCOMPARE(radios.at(1)["baud"].toInt(), 115200);
+    QCOMPARE(radios.at(1)["mac"].toString(), "00 11 22 33 0A FF");
+    QCOMPARE(radios.at(1)["firmware"].toString(), "1.11");
+    QCOMPARE(radios.at(1)["role"].toString(), "Server");
+    QCOMPARE(radios.at(1)["rf_channel"].toInt(), 20);
+}
+
+// No radio: exit status 1, and the ports and rates that were tried.
+void TestCli::scanReportsNone()
+{
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({}, sampleRadio(232)), qPrintable(sim.failure())); // 9600, not tried
+
+    const Run run = cli({"scan", "--port", sim.devicePath(), "--baud", "57600", "--baud", "19200"});
+
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains("No QDM radio answered on " + sim.devicePath() +
+                              " at 57600, 19200 bit/s. The radio must be powered and cabled to "
+                              "one of these ports."),
+             qPrintable(run.err));
+    QCOMPARE(cli({"scan", "--baud", "1000"}).exitCode, 2);
+}
+
 #include "test_cli.moc"

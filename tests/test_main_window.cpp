@@ -135,6 +135,8 @@ void TestMainWindow::inventory_data()
     add("Button_About", "QPushButton", "&About", "", 0, true, "Frame9");
     add("Button_Help", "QPushButton", "&Help", "", 0, true, "Frame9");
     add("Button_Read", "QPushButton", "Rea&d Radio", "", 0, true, "Frame9");
+    add("Button_Find", "QPushButton", "&Locate Radio",
+        "Search every port at every baud rate for a QDM radio", 0, true, "Frame2");
     add("Button_Write", "QPushButton", "&Write Radio", "", 0, true, "Frame9");
     // Frame2
     add("Label13", "QLabel", "&Port:", "", 0, true, "Frame2", "Settings_Port_Box2");
@@ -274,6 +276,7 @@ void TestMainWindow::tabOrder()
              << "Settings_Port_Box2"
              << "Settings_Baud_Box2"
              << "Combo2"
+             << "Button_Find"
              << "Button_About"
              << "Button_Help"
              << "Command4_1"

@@ -4,6 +4,7 @@
 
 #include "cli/diff_command.h"
 #include "cli/read_command.h"
+#include "cli/scan_command.h"
 #include "cli/set_command.h"
 #include "cli/show_command.h"
 #include "cli/write_command.h"
@@ -16,6 +17,7 @@ CliApp::CliApp(QString settingsName) : m_settingsName(std::move(settingsName))
     m_commands.push_back(std::make_unique<WriteCommand>());
     m_commands.push_back(std::make_unique<SetCommand>());
     m_commands.push_back(std::make_unique<DiffCommand>());
+    m_commands.push_back(std::make_unique<ScanCommand>());
 }
 
 Subcommand* CliApp::command(const QString& name) const
@@ -65,7 +67,7 @@ ExitCode CliApp::run(const QStringList& arguments)
 {
     const QStringList rest = arguments.mid(1);
     if (rest.isEmpty())
-        return usageError(tr("name a command: read, show, write, set or diff."));
+        return usageError(tr("name a command: read, show, write, set, diff or scan."));
     const QString first = rest.constFirst();
     if (first == QLatin1String("--help") || first == QLatin1String("-h") ||
         first == QLatin1String("help")) {

@@ -11,6 +11,7 @@
 #include "gui/window/about_window.h"
 #include "gui/commands/parameter_files.h"
 #include "gui/commands/radio_commands.h"
+#include "gui/commands/radio_finder.h"
 #include "gui/window/extras_layout.h"
 #include "gui/window/pc_settings_panel.h"
 #include "gui/window/port_list.h"
@@ -44,6 +45,7 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     auto* radio = new RadioCommands(*this);
     connect(m_ui.Button_Read, &QPushButton::clicked, radio, &RadioCommands::readRadio);
     connect(m_ui.Button_Write, &QPushButton::clicked, radio, &RadioCommands::writeRadio);
+    m_finder = new RadioFinder(*this, *m_ui.Button_Find);
 
     m_files = new ParameterFiles(
         m_image, m_commandLock, [this] { decodeImage(); }, this);
@@ -142,6 +144,7 @@ bool MainWindow::event(QEvent* event)
 
 void MainWindow::unload()
 {
+    m_finder->cancel();
     m_transfer.abort();
     m_exchange.abort();
     // Nobody is left to tell about a port that would not close.

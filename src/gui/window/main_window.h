@@ -16,6 +16,7 @@
 class AboutWindow;
 class BaudRateSelector;
 class PcSettingsPanel;
+class RadioFinder;
 class ParameterFiles;
 
 // The utility's one main window. It owns the controls of the inventory (named as the rest of
@@ -56,6 +57,9 @@ public:
     // Shows the parameter image in the form (after Read Radio and Load File). False when the
     // image held a value the form cannot show; the message has been shown then.
     bool decodeImage();
+
+    // Locate Radio (Button_Find).
+    [[nodiscard]] RadioFinder& radioFinder() { return *m_finder; }
 
     // Save to File and Load File (Command3, Command4).
     [[nodiscard]] ParameterFiles& parameterFiles() { return *m_files; }
@@ -99,5 +103,6 @@ private:
     BaudRateSelector* m_baudRate = nullptr;
     PcSettingsPanel* m_pcSettings = nullptr;
     ParameterFiles* m_files = nullptr;
+    RadioFinder* m_finder = nullptr;
     QPointer<AboutWindow> m_about;
 };

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+#include "link/radio_probe.h"
+
+class MainWindow;
+class QPushButton;
+class RadioProgress;
+
+// Locate Radio: searches every port of the port list at every PC rate for a radio (RadioProbe)
+// while the command lock is held, the status bar tells which port and rate are being tried
+// and a Cancel button ("FindCancel", there only while the search runs) stops it.
+//
+// One radio found: its port and rate are selected in the PC settings, which store them as
+// usual, and the user is told where it is, with its MAC address and firmware in the details.
+// Several: the user picks one from a list. None: the user is told which ports and rates were
+// tried.
+class RadioFinder : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Shows the list of radios found and returns the index of the one the user picked;
+    // nothing when the choice was cancelled. Tests put their own in place of the dialog.
+    using Chooser = std::function<std::optional<int>(QWidget* parent, const QStringList& items)>;
+
+    RadioFinder(MainWindow& window, QPushButton& button);
+    ~RadioFinder() override;
+
+    void find();
+    void cancel() { m_probe.cancel(); }
+
+    static Chooser setChooser(Chooser chooser);
+
+private:
+    [[nodiscard]] QList<RadioProbe::Port> ports() const;
+    void select(const RadioProbe::Found& found);
+
+    MainWindow& m_window;
+    QPushButton& m_button;
+    RadioProgress* m_progress;
+    RadioProbe m_probe;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QCoreApplication>
+
+#include <atomic>
+#include <optional>
+
+#include "core/image/parameter_image.h"
+
+// Looks for QDM radios: on each port, at each rate in turn, sends the enter command and waits
+// for 0xCC "COM" only as long as the bytes need on the wire plus a margin, not the 3 s of an
+// ordinary exchange. A radio that answers has its image read (for its MAC address, firmware,
+// role and channel) and is let go again: configuration mode is left and the port closed.
+// One radio per port: a port's search ends with the first rate that answers.
+//
+// The ports are searched in parallel, each on a thread of its own with a link of its own;
+// run() waits for them in a local event loop, so a window stays responsive and a command-line
+// tool needs a QCoreApplication only. The window and qdm-cli both search through here.
+//
+// The enter command sent at a wrong rate reaches a radio in data mode as noise, which it may
+// pass on over the air.
+class RadioProbe : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MarginMs = 100; // on top of the wire time, for the radio and the OS
+
+    struct Port
+    {
+        int number = 0; // as in the port list: 1 is COM1
+        QString device; // what the system opens
+        QString name;   // what the user is told
+    };
+
+    struct Found
+    {
+        Port port;
+        int rate = 0;
+        ParameterImage image; // the radio's whole EEPROM
+    };
+
+    struct Outcome
+    {
+        QList<Found> radios; // in the order of the ports given
+        bool cancelled = false;
+    };
+
+    using QObject::QObject;
+    ~RadioProbe() override;
+
+    // The rates in the order they are tried: `first` (the PC's stored rate), then 57600,
+    // 9600, 115200, 19200, 38400 and the rest of the ten from the lowest.
+    [[nodiscard]] static QList<int> rateOrder(std::optional<int> first = std::nullopt);
+    // What the user is told when no radio answered: where and at what rates it was sought.
+    [[nodiscard]] static QString nothingFound(const QStringList& portNames, const QList<int>& rates);
+    // How long one probe waits for the answer to the enter command at `rate`.
+    [[nodiscard]] static int probeWaitMs(int rate, bool markParity = false);
+
+    // Searches every port at every rate (in the order given) and waits until all are done or
+    // cancel() is called; after a cancel no further probe starts.
+    [[nodiscard]] Outcome run(const QList<Port>& ports, const QList<int>& rates,
+                              bool markParity = false);
+    void cancel();
+    [[nodiscard]] bool isRunning() const { return m_running; }
+
+Q_SIGNALS:
+    // A probe is about to be sent on `port` at `rate`.
+    void probing(const RadioProbe::Port& port, int rate);
+
+private:
+    std::optional<Found> searchPort(const Port& port, const QList<int>& rates, bool markParity);
+
+    std::atomic<bool> m_cancelled{false};
+    bool m_running = false;
+};
