@@ -15,6 +15,8 @@ private Q_SLOTS:
     void numbering();
     void windowsNames();
     void namedLinkToKnownPortIsNumberedOnce();
+    void refreshKeepsNumbers_data();
+    void refreshKeepsNumbers();
 };
 
 void TestPortDirectory::numbering_data()
@@ -104,6 +106,53 @@ void TestPortDirectory::namedLinkToKnownPortIsNumberedOnce()
     QCOMPARE(directory.descriptiveNames(),
              QStringList{"FT232R USB UART - /dev/serial/by-id/usb-FTDI-port0 (COM3)"});
     QVERIFY(!directory.device(1));
+}
+
+void TestPortDirectory::refreshKeepsNumbers_data()
+{
+    QTest::addColumn<Known>("before");
+    QTest::addColumn<Known>("now");
+    QTest::addColumn<Named>("named");
+    QTest::addColumn<QStringList>("names"); // after the refresh, in number order
+
+    const Known two{{"/dev/ttyUSB0", "FT232R"}, {"/dev/ttyUSB2", ""}};
+    QTest::newRow("nothing changed") << two << two << Named{}
+                                     << QStringList{"FT232R - /dev/ttyUSB0 (COM1)",
+                                                    "/dev/ttyUSB2 (COM2)"};
+    QTest::newRow("a port plugged in takes the lowest free number, the others stay")
+        << Known{{"/dev/ttyUSB2", ""}} << Known{{"/dev/ttyUSB2", ""}, {"/dev/ttyUSB0", "FT232R"}}
+        << Named{} << QStringList{"/dev/ttyUSB2 (COM1)", "FT232R - /dev/ttyUSB0 (COM2)"};
+    QTest::newRow("a port gone keeps its entry, marked absent; a newcomer does not take it")
+        << two << Known{{"/dev/ttyUSB2", ""}, {"/dev/ttyACM0", "CDC"}} << Named{}
+        << QStringList{"FT232R - /dev/ttyUSB0 (COM1) (absent)", "/dev/ttyUSB2 (COM2)",
+                       "CDC - /dev/ttyACM0 (COM3)"};
+    QTest::newRow("a port back again is present under its old number")
+        << two << Known{{"/dev/ttyUSB0", "FT232R"}} << Named{}
+        << QStringList{"FT232R - /dev/ttyUSB0 (COM1)", "/dev/ttyUSB2 (COM2) (absent)"};
+    QTest::newRow("a port the user named since takes its named number when free")
+        << two << two << Named{{7, "/tmp/qdm-sim"}}
+        << QStringList{"FT232R - /dev/ttyUSB0 (COM1)", "/dev/ttyUSB2 (COM2)",
+                       "/tmp/qdm-sim (COM7)"};
+    QTest::newRow("a named number already taken: the lowest free one")
+        << two << two << Named{{2, "/tmp/qdm-sim"}}
+        << QStringList{"FT232R - /dev/ttyUSB0 (COM1)", "/dev/ttyUSB2 (COM2)",
+                       "/tmp/qdm-sim (COM3)"};
+}
+
+void TestPortDirectory::refreshKeepsNumbers()
+{
+    QFETCH(Known, before);
+    QFETCH(Known, now);
+    QFETCH(Named, named);
+    QFETCH(QStringList, names);
+
+    const PortDirectory start =
+        PortDirectory::build(before, {}, PortDirectory::Naming::Discovered);
+    const PortDirectory refreshed = start.refreshed(now, named);
+    QCOMPARE(refreshed.descriptiveNames(), names);
+    // Every number that opened a device before opens the same one now.
+    for (const PortDirectory::Entry& entry : start.entries())
+        QCOMPARE(refreshed.device(entry.number), std::optional(entry.device));
 }
 
 QTEST_APPLESS_MAIN(TestPortDirectory)

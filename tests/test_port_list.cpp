@@ -23,6 +23,7 @@ private Q_SLOTS:
     void fillWithoutCatalogueSaysSo();
     void directoryNamesLandOnTheirNumbers();
     void mainWindowShowsTheMachinesPorts();
+    void listIsRefreshedWhenOpened();
 
 private:
     QTemporaryDir m_dir;
@@ -153,6 +154,29 @@ void TestPortList::mainWindowShowsTheMachinesPorts()
         QVERIFY(shown.at(entry.number - 1).contains(entry.device));
     QVERIFY(recorder.shown().isEmpty());
 #endif
+}
+
+// A port that appears after start-up (here: one the user names in the settings file) shows
+// in the list the next time the list is opened, and the link opens it under that number.
+void TestPortList::listIsRefreshedWhenOpened()
+{
+    const QString app = QStringLiteral("QDM Port List Test");
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QDM"), app);
+    store.clear();
+    store.sync();
+    MessageRecorder recorder;
+    MainWindow window(app);
+    QComboBox& box = *window.ui().Settings_Port_Box2;
+    QVERIFY(!box.itemText(15).contains("qdm-plugged-in"));
+
+    store.setValue(QStringLiteral("Ports/COM16"), QStringLiteral("/tmp/qdm-plugged-in"));
+    store.sync();
+    box.showPopup();
+    box.hidePopup();
+
+    QCOMPARE(box.itemText(15), QStringLiteral("/tmp/qdm-plugged-in (COM16)"));
+    QCOMPARE(window.link().portDirectory().device(16), std::optional<QString>("/tmp/qdm-plugged-in"));
+    QVERIFY(recorder.shown().isEmpty());
 }
 
 QTEST_MAIN(TestPortList)

@@ -1,5 +1,6 @@
 #include "link/port_directory.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
@@ -113,6 +114,82 @@ PortDirectory PortDirectory::build(const QList<KnownPort>& known, const QMap<int
     return directory;
 }
 
+PortDirectory PortDirectory::refreshed(const QList<KnownPort>& known,
+                                       const QMap<int, QString>& named,
+                                       const std::function<QString(const QString&)>& canonical) const
+{
+    const PortDirectory now = build(known, named, m_naming, canonical);
+    if (m_naming == Naming::ComNames)
+        return now;
+    const auto canon = [&](const QString& path) {
+        const QString resolved = canonical ? canonical(path) : QString();
+        return resolved.isEmpty() ? path : resolved;
+    };
+    const auto find = [&](const QList<Entry>& entries, const QString& device) -> const Entry* {
+        const QString target = canon(device);
+        for (const Entry& entry : entries) {
+            if (entry.device == device || canon(entry.device) == target)
+                return &entry;
+        }
+        return nullptr;
+    };
+
+    PortDirectory result = *this;
+    for (Entry& entry : result.m_entries) {
+        const Entry* current = find(now.m_entries, entry.device);
+        entry.absent = !current;
+        if (current)
+            entry.description = current->description;
+    }
+    const auto taken = [&](int number) {
+        return std::any_of(result.m_entries.cbegin(), result.m_entries.cend(),
+                           [number](const Entry& e) { return e.number == number; });
+    };
+    for (const Entry& newcomer : now.m_entries) {
+        if (find(result.m_entries, newcomer.device))
+            continue;
+        // A port the user named keeps the number named for it when that number is free.
+        int number = named.value(newcomer.number) == newcomer.device && !taken(newcomer.number)
+                         ? newcomer.number
+                         : 1;
+        while (number <= PortCount && taken(number))
+            ++number;
+        if (number > PortCount)
+            break;
+        result.m_entries.append(Entry{number, newcomer.device, newcomer.description});
+    }
+    std::sort(result.m_entries.begin(), result.m_entries.end(),
+              [](const Entry& a, const Entry& b) { return a.number < b.number; });
+    return result;
+}
+
+namespace {
+
+QList<PortDirectory::KnownPort> systemPorts()
+{
+    QList<PortDirectory::KnownPort> known;
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& info : ports) {
+        const QString device = PortDirectory::nativeNaming() == PortDirectory::Naming::ComNames
+                                   ? info.portName()
+                                   : info.systemLocation();
+        known.append(PortDirectory::KnownPort{device, info.description()});
+    }
+    return known;
+}
+
+QString canonicalPath(const QString& path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+} // namespace
+
+PortDirectory PortDirectory::rediscovered(const QMap<int, QString>& named) const
+{
+    return refreshed(systemPorts(), named, canonicalPath);
+}
+
 PortDirectory PortDirectory::discover(const QMap<int, QString>& named)
 {
     QList<KnownPort> known;
@@ -140,7 +217,9 @@ std::optional<QString> PortDirectory::device(int number) const
 
 QString PortDirectory::descriptiveName(const Entry& entry, Naming naming)
 {
-    const QString marker = QStringLiteral(" (COM%1)").arg(entry.number);
+    const QString marker =
+        QStringLiteral(" (COM%1)").arg(entry.number) +
+        (entry.absent ? QCoreApplication::translate("PortDirectory", " (absent)") : QString());
     // Windows device names are the COM names themselves; the marker alone says it.
     const QString where = naming == Naming::ComNames ? QString() : entry.device;
     if (entry.description.isEmpty())

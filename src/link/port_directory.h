@@ -18,8 +18,10 @@
 //     the ports taken in order of their device paths (ttyUSB2 before ttyUSB10), so the same
 //     hardware gets the same numbers from one start to the next. Ports beyond 16 are left out.
 //
-// The directory is a snapshot: it is taken once at start-up, and the port list and the link
-// use the same one, so what the user picks is what gets opened.
+// The directory is a snapshot, taken at start-up and refreshed whenever the user opens the
+// port list; the port list and the link use the same one, so what the user picks is what gets
+// opened. A refresh keeps every port's number for the whole run: a new port gets the lowest
+// free number, and a port that went away keeps its entry, marked absent, until the next start.
 class PortDirectory
 {
 public:
@@ -43,6 +45,7 @@ public:
         int number = 0;
         QString device;
         QString description;
+        bool absent = false; // known earlier in this run, gone now
         friend bool operator==(const Entry&, const Entry&) = default;
     };
 
@@ -59,16 +62,27 @@ public:
     // The directory for this system: its serial ports as Qt knows them, plus `named`.
     [[nodiscard]] static PortDirectory discover(const QMap<int, QString>& named);
 
+    // This directory brought up to date with the ports known now (see the class comment):
+    // numbers stay, newcomers take the lowest free ones, vanished ports are marked absent.
+    // With the system's own COM names the system's numbers are taken as they are.
+    [[nodiscard]] PortDirectory refreshed(const QList<KnownPort>& known,
+                                          const QMap<int, QString>& named,
+                                          const std::function<QString(const QString&)>& canonical
+                                          = {}) const;
+    // refreshed() with this system's serial ports.
+    [[nodiscard]] PortDirectory rediscovered(const QMap<int, QString>& named) const;
+
     [[nodiscard]] static Naming nativeNaming();
 
     // The device for port number n, if any.
     [[nodiscard]] std::optional<QString> device(int number) const;
 
-    // The numbered ports in number order.
+    // The numbered ports in number order, absent ones included.
     [[nodiscard]] const QList<Entry>& entries() const { return m_entries; }
 
     // Names for the port list, one per numbered port, each carrying its "(COM<n>)" marker:
-    // "FT232R USB UART - /dev/ttyUSB0 (COM2)", or "/dev/ttyS0 (COM1)" without a description.
+    // "FT232R USB UART - /dev/ttyUSB0 (COM2)", or "/dev/ttyS0 (COM1)" without a description;
+    // an absent port's name ends in " (absent)".
     [[nodiscard]] QStringList descriptiveNames() const;
     [[nodiscard]] static QString descriptiveName(const Entry& entry, Naming naming);
 

@@ -79,6 +79,8 @@ QList<RadioProbe::Port> RadioFinder::ports() const
     QList<RadioProbe::Port> list;
     const QComboBox& box = *m_window.ui().Settings_Port_Box2;
     for (const PortDirectory::Entry& entry : m_window.link().portDirectory().entries()) {
+        if (entry.absent)
+            continue;
         const QString name = entry.number <= box.count() ? box.itemText(entry.number - 1)
                                                          : QStringLiteral("COM%1").arg(entry.number);
         list.append({entry.number, entry.device, name});

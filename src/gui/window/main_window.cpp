@@ -90,6 +90,16 @@ void MainWindow::load(const QString& applicationName)
     // One snapshot for the port list and the link: the entry picked is the device opened.
     m_link.setPortDirectory(PortDirectory::discover(m_settings.namedPorts()));
     fillPortList();
+    PortList::refreshOnOpen(*m_ui.Settings_Port_Box2, [this] { refreshPortList(); });
+}
+
+void MainWindow::refreshPortList()
+{
+    m_link.setPortDirectory(m_link.portDirectory().rediscovered(m_settings.namedPorts()));
+    // The catalogue's absence was told at start-up; a refresh that cannot read it keeps the
+    // entries as they are.
+    if (const auto names = PortList::systemPortNames(m_state.ntFamily, m_link.portDirectory()))
+        PortList::fill(*m_ui.Settings_Port_Box2, names, this);
 }
 
 void MainWindow::fillPortList()

@@ -86,6 +86,8 @@ private:
     void setUpHintBoxes();
     // Names the entries of Settings_Port_Box2 after the ports the system knows.
     void fillPortList();
+    // Brings the port directory and the list's names up to date; runs as the list opens.
+    void refreshPortList();
     // Unload: a radio command still waiting is abandoned and port slot 0 closed, without
     // leaving configuration mode; the About window closes too.
     void unload();

@@ -1,7 +1,9 @@
 #include "gui/window/port_list.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 
 #include "link/port_directory.h"
 #include "gui/window/messages.h"
@@ -72,4 +74,34 @@ void PortList::fill(QComboBox& box, const std::optional<QStringList>& names, QWi
     if (!names)
         Messages::show(
             parent, QCoreApplication::translate("PortList", "Can't find COM Ports in Registry."));
+}
+
+namespace {
+
+// Watches the list's drop-down (a window of its own) for being shown.
+class OpenWatcher : public QObject
+{
+public:
+    OpenWatcher(QObject* parent, std::function<void()> refresh)
+        : QObject(parent), m_refresh(std::move(refresh))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_refresh();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_refresh;
+};
+
+} // namespace
+
+void PortList::refreshOnOpen(QComboBox& box, std::function<void()> refresh)
+{
+    box.view()->window()->installEventFilter(new OpenWatcher(&box, std::move(refresh)));
 }

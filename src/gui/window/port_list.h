@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class PortDirectory;
@@ -35,4 +36,8 @@ public:
     // Fills the list box once at start-up. Without a catalogue the list keeps its sixteen
     // default texts and the user is told why.
     static void fill(QComboBox& box, const std::optional<QStringList>& names, QWidget* parent);
+
+    // Calls `refresh` each time the list drops down, however it was opened, just before the
+    // user sees it, so an adapter plugged in after start-up is there.
+    static void refreshOnOpen(QComboBox& box, std::function<void()> refresh);
 };
