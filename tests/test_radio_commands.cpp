@@ -21,6 +21,7 @@
 #include "core/protocol/radio_protocol.h"
 #include "core/rules/rate_math.h"
 #include "gui/commands/radio_commands.h"
+#include "gui/form/pending_changes.h"
 #include "gui/window/main_window.h"
 #include "support/form_addresses.h"
 #include "support/message_recorder.h"
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void confirmationListsTheChanges_data();
     void confirmationListsTheChanges();
     void writeKeepsABackup();
+    void readAndWriteSetTheMarksReference();
     void unwritableBackupStopsTheWrite();
 
 private:
@@ -625,6 +627,51 @@ void TestRadioCommands::writeKeepsABackup()
     QVERIFY2(messages.shown().at(1).details.contains(QDir::toNativeSeparators(path)),
              qPrintable(messages.shown().at(1).details));
     QCOMPARE(quint8(sim.eeprom().at(L::RfChannel)), 33);
+}
+
+// After Read Radio an edited field is marked with the radio's value; editing it back, or a
+// successful Write Radio, clears the mark. A cancelled write leaves the marks as they were.
+void TestRadioCommands::readAndWriteSetTheMarksReference()
+{
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({}, bytesOf(settledImage())), qPrintable(sim.failure()));
+    auto window = openWindow(&sim);
+    auto& ui = window->ui();
+    PendingChanges& pending = window->pendingChanges();
+    auto* status = window->findChild<QLabel*>(QStringLiteral("PendingStatus"));
+    QVERIFY(status);
+    MessageRecorder messages;
+    ui.Button_Read->click();
+    QCOMPARE(messages.texts(), QStringList{ReadOk});
+    QCOMPARE(pending.differing(), 0);
+    QCOMPARE(status->text(), "No parameter differs from the radio.");
+
+    ui.RFChan1->setText("33");
+    QVERIFY(pending.isMarked(ui.RFChan1));
+    QVERIFY(ui.RFChan1->font().bold());
+    QCOMPARE(ui.RFChan1->toolTip(), "range: 16 - 47\nOn the radio: 20");
+    QCOMPARE(status->text(), "1 parameter differs from the radio.");
+    ui.RFChan1->setText("20");
+    QVERIFY(!pending.isMarked(ui.RFChan1));
+    QVERIFY(!ui.RFChan1->font().bold());
+    QCOMPARE(ui.RFChan1->toolTip(), "range: 16 - 47");
+    QCOMPARE(pending.differing(), 0);
+
+    ui.RFChan1->setText("33");
+    ui.ZNMode_Check->setChecked(true);
+    messages.clear();
+    messages.answerNext(QMessageBox::Cancel);
+    ui.Button_Write->click();
+    QCOMPARE(messages.texts(), QStringList{Confirm});
+    QCOMPARE(pending.differing(), 2);
+    QCOMPARE(ui.ZNMode_Check->toolTip(), "On the radio: off");
+
+    messages.clear();
+    ui.Button_Write->click();
+    QCOMPARE(messages.texts(), (QStringList{Confirm, Updated}));
+    QCOMPARE(pending.differing(), 0);
+    QVERIFY(!pending.isMarked(ui.RFChan1) && !pending.isMarked(ui.ZNMode_Check));
+    QCOMPARE(status->text(), "No parameter differs from the radio.");
 }
 
 // A backup that cannot be saved stops the write before any block is sent, and says why.

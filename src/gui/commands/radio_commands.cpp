@@ -13,6 +13,7 @@
 #include "gui/window/main_window.h"
 #include "gui/window/messages.h"
 #include "core/image/change_list.h"
+#include "gui/form/pending_changes.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ void RadioCommands::readRadio()
     }
     // A decode that meets a value it cannot show says so itself; the read still succeeded.
     (void)m_window.decodeImage();
+    m_window.pendingChanges().referToImage(PendingChanges::Source::Radio, m_window.image());
     Messages::show(&m_window, ReadMessages::succeeded());
 }
 
@@ -176,6 +178,9 @@ void RadioCommands::writeRadio()
     m_window.image() = image;
     // The user reads the outcome before the radio is let go; no busy cursor over the boxes.
     Messages::show(&m_window, result.message, Messages::Buttons::Ok, result.details);
+    // The radio holds the form's values now: they are what the form is compared with.
+    if (result.outcome == WriteSequence::Outcome::Updated)
+        m_window.pendingChanges().referToImage(PendingChanges::Source::Radio, image);
     leave(hold);
 }
 
