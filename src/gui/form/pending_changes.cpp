@@ -70,7 +70,9 @@ PendingChanges::PendingChanges(Ui::MainWindow& ui, const ProgramState& state, QS
     watch(ui.KV_BaudBox0, Divisor, [](const F& f) { return f.divisor; });
     watch(ui.InterfaceTimeout_Box, Timeout, [](const F& f) { return f.interfaceTimeout; });
     QComboBox* roles = ui.CS_Box2;
-    watch(roles, Role, [roles](const F& f) { return roles->itemText(f.roleIndex); });
+    watch(roles, Role, [roles](const F& f) {
+        return f.roleIndex < 0 ? PendingChanges::tr("(none)") : roles->itemText(f.roleIndex);
+    });
     watch(ui.Text5, NodeNumber, [](const F& f) { return f.nodeNumber; });
     watch(ui.RTSEnabled_Check, RtsEnable, [](const F& f) { return onOff(f.rtsEnabled); });
     watch(ui.ModemMode_Check, ModemMode, [](const F& f) { return onOff(f.modemMode); });
