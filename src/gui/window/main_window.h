@@ -18,6 +18,7 @@ class BaudRateSelector;
 class PcSettingsPanel;
 class RadioFinder;
 class ParameterFiles;
+class PendingChanges;
 
 // The utility's one main window. It owns the controls of the inventory (named as the rest of
 // the program refers to them: ui().RFChan1, ui().DES_3, ...), and, for the whole run, the
@@ -60,6 +61,8 @@ public:
 
     // Locate Radio (Button_Find).
     [[nodiscard]] RadioFinder& radioFinder() { return *m_finder; }
+    // The marks of the fields that differ from what the form was last filled from.
+    [[nodiscard]] PendingChanges& pendingChanges() { return *m_pending; }
 
     // Save to File and Load File (Command3, Command4).
     [[nodiscard]] ParameterFiles& parameterFiles() { return *m_files; }
@@ -106,5 +109,6 @@ private:
     PcSettingsPanel* m_pcSettings = nullptr;
     ParameterFiles* m_files = nullptr;
     RadioFinder* m_finder = nullptr;
+    PendingChanges* m_pending = nullptr;
     QPointer<AboutWindow> m_about;
 };
