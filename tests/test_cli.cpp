@@ -969,7 +969,7 @@ void TestCli::changesListedAndBackupKept()
     QDir(m_data.filePath(QStringLiteral("QDM"))).removeRecursively();
 
     RadioSimFixture sim;
-    QVERIFY2(sim.start({}, eepromBytes(radio)), qPrintable(sim.failure()));
+    QVERIFY2(sim.start(AtPcRate, eepromBytes(radio)), qPrintable(sim.failure()));
     arguments.insert(1, QStringLiteral("--port"));
     arguments.insert(2, sim.devicePath());
 
@@ -1028,7 +1028,7 @@ void TestCli::dryRunWritesNothing()
     arguments.replaceInStrings(QStringLiteral("FILE"), writeImage(QStringLiteral("dry.ee"), file));
     QDir(m_data.filePath(QStringLiteral("QDM"))).removeRecursively();
     RadioSimFixture sim;
-    QVERIFY2(sim.start({QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+    QVERIFY2(sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
              qPrintable(sim.failure()));
     const QByteArray before = fileBytes(sim.eepromPath());
     arguments.insert(1, QStringLiteral("--port"));
@@ -1057,7 +1057,7 @@ void TestCli::unwritableBackupStopsTheWrite()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     RadioSimFixture sim;
-    QVERIFY2(sim.start({QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+    QVERIFY2(sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
              qPrintable(sim.failure()));
     const QByteArray before = fileBytes(sim.eepromPath());
 

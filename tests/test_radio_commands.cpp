@@ -271,7 +271,7 @@ void TestRadioCommands::confirmation()
     // question: nothing is written, configuration mode is left, and nothing changes.
     const QByteArray radio = radioBytes();
     RadioSimFixture sim;
-    QVERIFY2(sim.start({}, radio), qPrintable(sim.failure()));
+    QVERIFY2(sim.start(AtPcRate, radio), qPrintable(sim.failure()));
     auto window = openWindow(&sim);
     auto& ui = window->ui();
     {
@@ -612,7 +612,7 @@ void TestRadioCommands::confirmationListsTheChanges()
     for (int i = 0; i < radioAddresses.size(); ++i)
         radio.set(radioAddresses.at(i), static_cast<quint8>(radioValues.at(i)));
     RadioSimFixture sim;
-    QVERIFY2(sim.start({}, bytesOf(radio)), qPrintable(sim.failure()));
+    QVERIFY2(sim.start(AtPcRate, bytesOf(radio)), qPrintable(sim.failure()));
     auto window = openWindow(&sim);
     auto& ui = window->ui();
     // The radio as it was read earlier; point-to-point, so the server's delivery stays.
@@ -650,7 +650,7 @@ void TestRadioCommands::writeKeepsABackup()
     ParameterImage radio = sampleImage();
     radio.set(L::SystemId, 99); // changed since the read: the backup holds it
     RadioSimFixture sim;
-    QVERIFY2(sim.start({}, bytesOf(radio)), qPrintable(sim.failure()));
+    QVERIFY2(sim.start(AtPcRate, bytesOf(radio)), qPrintable(sim.failure()));
     auto window = openWindow(&sim);
     auto& ui = window->ui();
     window->image() = sampleImage();
@@ -680,7 +680,7 @@ void TestRadioCommands::writeKeepsABackup()
 void TestRadioCommands::readAndWriteSetTheMarksReference()
 {
     RadioSimFixture sim;
-    QVERIFY2(sim.start({}, bytesOf(settledImage())), qPrintable(sim.failure()));
+    QVERIFY2(sim.start(AtPcRate, bytesOf(settledImage())), qPrintable(sim.failure()));
     auto window = openWindow(&sim);
     auto& ui = window->ui();
     PendingChanges& pending = window->pendingChanges();
@@ -725,7 +725,7 @@ void TestRadioCommands::unwritableBackupStopsTheWrite()
 {
     const QByteArray radio = radioBytes();
     RadioSimFixture sim;
-    QVERIFY2(sim.start({}, radio), qPrintable(sim.failure()));
+    QVERIFY2(sim.start(AtPcRate, radio), qPrintable(sim.failure()));
     auto window = openWindow(&sim);
     auto& ui = window->ui();
     MessageRecorder messages;

@@ -101,7 +101,7 @@ void RadioCommands::readRadio()
 
     showNotices(notices);
     if (!result.ok()) {
-        Messages::show(&m_window, ReadMessages::failed());
+        Messages::show(&m_window, ReadMessages::failed(), Messages::Buttons::Ok, result.wire);
         return;
     }
     // A decode that meets a value it cannot show says so itself; the read still succeeded.
