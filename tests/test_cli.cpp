@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/files/ee_format.h"
 #include "core/image/image_layout.h"
 #include "core/image/parameter_image.h"
-#include "core/files/ee_format.h"
 #include "support/radio_sim_fixture.h"
 #include "support/sample_image.h"
 
@@ -17,8 +17,8 @@ using namespace ImageLayout;
 
 namespace {
 
-// The test radios' images hold other rates; the tool's PC side stands at 57600, so the simulated radio is
-// given the PC's rate.
+// The test radios' images hold other rates; the tool's PC side stands at 57600, so the simulated
+// radio is given the PC's rate.
 const QStringList AtPcRate{QStringLiteral("--rate"), QStringLiteral("57600")};
 
 // tests/fixtures/field_unit.ee, a radio configured in the field. Its parameters: firmware
@@ -465,8 +465,9 @@ void TestCli::setChangesNamedParameters()
     QFETCH(QString, note);
 
     RadioSimFixture sim;
-    QVERIFY2(sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
-             qPrintable(sim.failure()));
+    QVERIFY2(
+        sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+        qPrintable(sim.failure()));
     const Run set =
         cli(QStringList{QStringLiteral("set"), QStringLiteral("--port"), sim.devicePath(),
                         QStringLiteral("--multipoint"), QStringLiteral("yes")} +
@@ -548,8 +549,9 @@ void TestCli::setRefusedBeforeAnythingIsSent()
     QFETCH(QString, message);
 
     RadioSimFixture sim;
-    QVERIFY2(sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
-             qPrintable(sim.failure()));
+    QVERIFY2(
+        sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+        qPrintable(sim.failure()));
     const QByteArray before = fileBytes(sim.eepromPath());
 
     const Run set =
@@ -762,7 +764,8 @@ void TestCli::radioFailures()
     QFETCH(bool, leaves);
 
     RadioSimFixture sim;
-    QVERIFY2(sim.start(AtPcRate + faults + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+    QVERIFY2(sim.start(AtPcRate + faults + QStringList{QStringLiteral("--verbose")},
+                       eepromBytes(fieldUnit())),
              qPrintable(sim.failure()));
     const QByteArray before = fileBytes(sim.eepromPath());
     if (!arguments.contains(QStringLiteral("--port")))
@@ -1028,8 +1031,9 @@ void TestCli::dryRunWritesNothing()
     arguments.replaceInStrings(QStringLiteral("FILE"), writeImage(QStringLiteral("dry.ee"), file));
     QDir(m_data.filePath(QStringLiteral("QDM"))).removeRecursively();
     RadioSimFixture sim;
-    QVERIFY2(sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
-             qPrintable(sim.failure()));
+    QVERIFY2(
+        sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+        qPrintable(sim.failure()));
     const QByteArray before = fileBytes(sim.eepromPath());
     arguments.insert(1, QStringLiteral("--port"));
     arguments.insert(2, sim.devicePath());
@@ -1057,8 +1061,9 @@ void TestCli::unwritableBackupStopsTheWrite()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     RadioSimFixture sim;
-    QVERIFY2(sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
-             qPrintable(sim.failure()));
+    QVERIFY2(
+        sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+        qPrintable(sim.failure()));
     const QByteArray before = fileBytes(sim.eepromPath());
 
     m_dataHome = blocker;
@@ -1105,7 +1110,8 @@ void TestCli::scanFindsRadios()
              slow.devicePath() +
                  "  9600 bit/s  MAC 00 11 22 33 0A FF  firmware 1.11  Server  RF channel 20\n");
 
-    const Run two = cli({"scan", "--port", slow.devicePath(), "--port", fast.devicePath(), "--json"});
+    const Run two =
+        cli({"scan", "--port", slow.devicePath(), "--port", fast.devicePath(), "--json"});
     QCOMPARE(two.exitCode, 0);
     const QJsonArray radios = QJsonDocument::fromJson(two.out).array();
     QCOMPARE(radios.size(), 2);

@@ -34,9 +34,8 @@ RadioSession::RadioSession(const PortOptions::Target& target, const QMap<int, QS
         m_clock.start();
         QObject::connect(&m_exchange, &CommandExchange::finished, &m_exchange,
                          [this](const WireReport::Exchange& exchange,
-                                CommandExchange::Outcome outcome, qint64 elapsedMs) {
-                             trace(exchange, outcome, elapsedMs);
-                         });
+                                CommandExchange::Outcome outcome,
+                                qint64 elapsedMs) { trace(exchange, outcome, elapsedMs); });
     }
 }
 

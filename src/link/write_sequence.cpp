@@ -20,8 +20,8 @@ bool WriteSequence::failed(const LinkResult& step, Result& result)
         // What went over the wire, after anything already said about the backup.
         result.wire = step.wire;
         if (!step.wire.isEmpty())
-            result.details += (result.details.isEmpty() ? QString() : QStringLiteral("\n\n")) +
-                              step.wire;
+            result.details +=
+                (result.details.isEmpty() ? QString() : QStringLiteral("\n\n")) + step.wire;
         return true;
     }
     return false;
