@@ -70,24 +70,21 @@ std::optional<QString> suggestedName(const ParameterImage& image)
 
 Parsed read(QIODevice& device)
 {
+    // Lines are read until the input ends, without asking the device first whether it is at
+    // its end: a pipe says so while its writer is still on the way.
     Parsed result;
     for (int index = 0; index < LineCount; ++index) {
         const int line = index + 1;
-        if (device.atEnd()) {
-            result.problem = Problem::TooFewLines;
-            result.line = line;
-            return result;
-        }
         // One byte more than the longest line we take, so that a line of exactly that
         // length still shows its line end.
         const QByteArray raw = device.readLine(MaxLineLength + 2);
         if (raw.isEmpty()) {
-            // readLine() gives nothing only at the end or on an error; atEnd() said not the end.
-            result.problem = Problem::ReadFailed;
+            // The end of the input, or an error that a file device can tell apart.
+            result.problem = Problem::TooFewLines;
             result.line = line;
             return result;
         }
-        if (!raw.endsWith('\n') && !device.atEnd()) {
+        if (!raw.endsWith('\n') && raw.size() > MaxLineLength) {
             result.problem = Problem::LineTooLong;
             result.line = line;
             result.lineText = raw.left(16);
@@ -115,6 +112,17 @@ Parsed parse(const QByteArray& text)
     return read(buffer);
 }
 
+Parsed readOpened(QFileDevice& file)
+{
+    Parsed parsed = read(file);
+    // A read error looks like the end of the input; the device knows better.
+    if (file.error() != QFileDevice::NoError) {
+        parsed.problem = Problem::ReadFailed;
+        parsed.reason = file.errorString();
+    }
+    return parsed;
+}
+
 Parsed readFile(const QString& path)
 {
     QFile file(path);
@@ -124,13 +132,7 @@ Parsed readFile(const QString& path)
         failed.reason = file.errorString();
         return failed;
     }
-    Parsed parsed = read(file);
-    // A read error can look like the end of the file; the device knows better.
-    if (file.error() != QFileDevice::NoError || parsed.problem == Problem::ReadFailed) {
-        parsed.problem = Problem::ReadFailed;
-        parsed.reason = file.errorString();
-    }
-    return parsed;
+    return readOpened(file);
 }
 
 bool writeFile(const QString& path, const QByteArray& text, QString* reason)
