@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
 
@@ -135,20 +136,54 @@ Parsed readFile(const QString& path)
     return readOpened(file);
 }
 
-bool writeFile(const QString& path, const QByteArray& text, QString* reason)
+namespace {
+
+// Writes all of the text to a file opened unbuffered, or says why not. (A buffered
+// QFileDevice takes a short write at flush time, the disk filling up, as success, and
+// QSaveFile would then commit a truncated file.) Writing on after a short write brings out
+// the system's reason.
+bool writeAll(QFileDevice& file, const QByteArray& text)
 {
-    QSaveFile file(path);
-    // Unbuffered: a buffered QFileDevice takes a short write at flush time (the disk filling
-    // up) as success, and QSaveFile would then commit a truncated file. Writing on after a
-    // short write brings out the system's reason.
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     qint64 done = 0;
-    while (ok && done < text.size()) {
+    while (done < text.size()) {
         const qint64 written = file.write(text.constData() + done, text.size() - done);
-        ok = written > 0;
+        if (written <= 0)
+            return false;
         done += written;
     }
-    if (ok && file.commit())
+    return true;
+}
+
+// A named pipe, a terminal, a device or a descriptor's /dev/fd name: written as it is. A
+// new file renamed over one would leave its reader with nothing and the node gone.
+bool isSpecialFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
+}
+
+bool writeDirectly(const QString& path, const QByteArray& text, QString* reason)
+{
+    QFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, text);
+    if (ok) {
+        file.close();
+        ok = file.error() == QFileDevice::NoError;
+    }
+    if (!ok && reason)
+        *reason = file.errorString();
+    return ok;
+}
+
+} // namespace
+
+bool writeFile(const QString& path, const QByteArray& text, QString* reason)
+{
+    if (isSpecialFile(path))
+        return writeDirectly(path, text, reason);
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, text) &&
+        file.commit())
         return true;
     if (reason)
         *reason = file.errorString();

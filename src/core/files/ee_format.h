@@ -72,9 +72,10 @@ struct Parsed
 // the file was good.
 [[nodiscard]] Parsed readFile(const QString& path);
 
-// Writes the text so that the file ends up holding either all of it or what it held before:
-// the text goes to a new file beside it, which replaces it only once complete. False, with
-// the system's reason, when that cannot be done.
+// Writes the text so that a file ends up holding either all of it or what it held before:
+// the text goes to a new file beside it, which replaces it only once complete. A named
+// pipe, a device or a /dev/fd/N name is no file to replace: the text is written to it as
+// it is. False, with the system's reason, when that cannot be done.
 [[nodiscard]] bool writeFile(const QString& path, const QByteArray& text, QString* reason);
 
 // Puts parsed bytes into every entry of the image.
