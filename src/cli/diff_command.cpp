@@ -102,6 +102,7 @@ ExitCode DiffCommand::run(const Context& context)
     QString out;
     for (const ParameterTable::Difference& d : differences)
         out += QStringLiteral("%1: %2 -> %3\n").arg(d.name, d.a, d.b);
-    console.out(out);
+    if (!console.out(out))
+        return ExitCode::Failure;
     return differences.isEmpty() ? ExitCode::Success : Differ;
 }

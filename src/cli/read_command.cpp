@@ -59,8 +59,10 @@ ExitCode ReadCommand::run(const Context& context)
     if (toFile) {
         if (!ImageFile::save(output, image, console))
             return ExitCode::Failure;
-    } else {
-        console.outBytes(EeFormat::serialise(image).value_or(QByteArray()));
+    } else if (!console.outBytes(EeFormat::serialise(image).value_or(QByteArray())) ||
+               !console.closeOutput()) {
+        // The image is not safe yet: no success is claimed.
+        return ExitCode::Failure;
     }
     console.message(ReadMessages::succeeded());
     return ExitCode::Success;
