@@ -43,7 +43,7 @@ ExitCode ReadCommand::run(const Context& context)
         return usageError(console, tr("unexpected argument \"%1\".")
                                        .arg(context.parser.positionalArguments().constFirst()));
     QString error;
-    const auto target = PortOptions::read(context.parser, &error);
+    const auto target = PortOptions::read(context.parser, context.settings.namedPorts(), &error);
     if (!target)
         return usageError(console, error.isEmpty() ? tr("--port is required.") : error);
     const bool toFile = context.parser.isSet(QStringLiteral("output"));

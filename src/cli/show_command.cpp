@@ -47,7 +47,7 @@ ExitCode ShowCommand::run(const Context& context)
     Console& console = context.console;
     const QStringList files = context.parser.positionalArguments();
     QString error;
-    const auto target = PortOptions::read(context.parser, &error);
+    const auto target = PortOptions::read(context.parser, context.settings.namedPorts(), &error);
     if (!error.isEmpty())
         return usageError(console, error);
     if (files.size() > 1 || (target && !files.isEmpty()) || (!target && files.isEmpty()))
