@@ -47,7 +47,8 @@ QString CliApp::toolHelp() const
                "\n"
                "Exit status:\n"
                "  0  success\n"
-               "  1  the radio, the port or a file failed (the reason on standard error);\n"
+               "  1  the radio, the port, a file or standard output failed (the reason on\n"
+               "     standard error);\n"
                "     diff: the images differ\n"
                "  2  the command line was refused; nothing was written\n"
                "  3  the radio was written but reads back differently\n");

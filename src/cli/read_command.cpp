@@ -25,7 +25,8 @@ QString ReadCommand::description() const
 {
     return tr("Reads the radio's 256-byte EEPROM image as the window's Read Radio does: enters\n"
               "configuration mode, reads the four blocks and leaves it. The image goes to\n"
-              "FILE.ee, which appears whole or not at all, or without -o to standard output.");
+              "FILE.ee, which appears whole or not at all (a named pipe or a device is\n"
+              "written into as it is), or without -o to standard output.");
 }
 
 void ReadCommand::configure(QCommandLineParser& parser) const
