@@ -10,9 +10,9 @@
 
 #include <sys/stat.h>
 
+#include "core/files/ee_format.h"
 #include "core/image/image_layout.h"
 #include "core/image/parameter_image.h"
-#include "core/files/ee_format.h"
 #include "link/serial_link.h"
 #include "support/radio_sim_fixture.h"
 
@@ -144,7 +144,7 @@ private:
     // that takes its time would.
     Run script(const QString& text, const QString& port = {});
     Run runProgram(const QString& program, const QStringList& arguments, const QByteArray& input,
-            const QMap<QString, QString>& variables = {});
+                   const QMap<QString, QString>& variables = {});
     // The parameters of an image file as show --json gives them.
     QJsonObject shown(const QString& path);
     QString writeImage(const QString& name, const ParameterImage& image);
@@ -190,7 +190,8 @@ Run TestCli::script(const QString& text, const QString& port)
     const QString prelude = QStringLiteral(
         "slowly() { sleep 0.1; head -c 102 \"$1\"; sleep 0.2; tail -c +103 \"$1\"; }\n");
     // Writers into the pipe that nobody opened are not left behind.
-    const QString ending = QStringLiteral("\nstatus=$?; kill $(jobs -p) 2>/dev/null; exit $status\n");
+    const QString ending =
+        QStringLiteral("\nstatus=$?; kill $(jobs -p) 2>/dev/null; exit $status\n");
     const QMap<QString, QString> variables{
         {QStringLiteral("CLI"), QStringLiteral(QDM_CLI)},
         {QStringLiteral("FILE"), fieldUnitPath()},
@@ -199,11 +200,11 @@ Run TestCli::script(const QString& text, const QString& port)
         {QStringLiteral("FIFO"), fifo},
         {QStringLiteral("OUT"), out}};
     return runProgram(QStringLiteral("bash"), {QStringLiteral("-c"), prelude + text + ending}, {},
-               variables);
+                      variables);
 }
 
-Run TestCli::runProgram(const QString& program, const QStringList& arguments, const QByteArray& input,
-                 const QMap<QString, QString>& variables)
+Run TestCli::runProgram(const QString& program, const QStringList& arguments,
+                        const QByteArray& input, const QMap<QString, QString>& variables)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -953,14 +954,16 @@ void TestCli::scriptInputs_data()
     QTest::addColumn<QString>("check"); // json: stdout is the fixture's; diff; radio
 
     QTest::newRow("show: named pipe")
-        << "slowly \"$FILE\" > \"$FIFO\" &\n\"$CLI\" show --json \"$FIFO\"" << "json";
-    QTest::newRow("show: process substitution")
-        << "\"$CLI\" show --json <(slowly \"$FILE\")" << "json";
+        << "slowly \"$FILE\" > \"$FIFO\" &\n\"$CLI\" show --json \"$FIFO\""
+        << "json";
+    QTest::newRow("show: process substitution") << "\"$CLI\" show --json <(slowly \"$FILE\")"
+                                                << "json";
     QTest::newRow("diff: process substitution and named pipe")
         << "slowly \"$OTHER\" > \"$FIFO\" &\n\"$CLI\" diff <(slowly \"$FILE\") \"$FIFO\""
         << "diff";
     QTest::newRow("write: process substitution")
-        << "\"$CLI\" write --port \"$PORT\" --multipoint no <(slowly \"$FILE\")" << "radio";
+        << "\"$CLI\" write --port \"$PORT\" --multipoint no <(slowly \"$FILE\")"
+        << "radio";
     QTest::newRow("write: named pipe")
         << "slowly \"$FILE\" > \"$FIFO\" &\n\"$CLI\" write --port \"$PORT\" --multipoint no "
            "\"$FIFO\""
@@ -999,17 +1002,16 @@ void TestCli::outputThatCannotBeWritten_data()
 
     const QString full = QStringLiteral("standard output: No space left on device");
     QTest::newRow("read to a full device") << "\"$CLI\" read --port \"$PORT\" > /dev/full" << full;
-    QTest::newRow("read -o onto a full device")
-        << "\"$CLI\" read --port \"$PORT\" -o /dev/full"
-        << "/dev/full: No space left on device";
+    QTest::newRow("read -o onto a full device") << "\"$CLI\" read --port \"$PORT\" -o /dev/full"
+                                                << "/dev/full: No space left on device";
     QTest::newRow("show to a full device") << "\"$CLI\" show \"$FILE\" > /dev/full" << full;
     QTest::newRow("show --json to a full device")
         << "\"$CLI\" show --json --port \"$PORT\" > /dev/full" << full;
-    QTest::newRow("diff to a full device") << "\"$CLI\" diff \"$FILE\" \"$OTHER\" > /dev/full"
-                                           << full;
+    QTest::newRow("diff to a full device")
+        << "\"$CLI\" diff \"$FILE\" \"$OTHER\" > /dev/full" << full;
     QTest::newRow("help to a full device") << "\"$CLI\" --help > /dev/full" << full;
-    QTest::newRow("show with standard output closed")
-        << "\"$CLI\" show \"$FILE\" >&-" << "standard output: Bad file descriptor";
+    QTest::newRow("show with standard output closed") << "\"$CLI\" show \"$FILE\" >&-"
+                                                      << "standard output: Bad file descriptor";
 }
 
 // Output that does not reach its place is a failure, said with the system's reason; nothing
@@ -1034,8 +1036,9 @@ void TestCli::readOntoSpecialFiles_data()
 {
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("named pipe") << "cat \"$FIFO\" > \"$OUT\" &\n"
-                                   "\"$CLI\" read --port \"$PORT\" -o \"$FIFO\"; s=$?; wait; (exit $s)";
+    QTest::newRow("named pipe")
+        << "cat \"$FIFO\" > \"$OUT\" &\n"
+           "\"$CLI\" read --port \"$PORT\" -o \"$FIFO\"; s=$?; wait; (exit $s)";
     QTest::newRow("process substitution")
         << "\"$CLI\" read --port \"$PORT\" -o >(cat > \"$OUT\"); s=$?; wait $!; (exit $s)";
 }

@@ -174,14 +174,13 @@ void TestPortDirectory::firstRepeat_data()
     QTest::addColumn<QString>("device");
 
     QTest::newRow("none") << QStringList{} << -1 << 0 << QString();
-    QTest::newRow("two devices") << QStringList{"DIR/device", "/dev/null"} << -1 << 0
-                                 << QString();
+    QTest::newRow("two devices") << QStringList{"DIR/device", "/dev/null"} << -1 << 0 << QString();
     QTest::newRow("the device and its link")
         << QStringList{"DIR/device", "DIR/link"} << 0 << 1 << "DIR/device";
     QTest::newRow("two links, another device between")
         << QStringList{"DIR/chain", "/dev/null", "DIR/link "} << 0 << 2 << "DIR/device";
-    QTest::newRow("a bare name and its path") << QStringList{"/dev/null", "DIR/device", "null"}
-                                              << 0 << 2 << "/dev/null";
+    QTest::newRow("a bare name and its path")
+        << QStringList{"/dev/null", "DIR/device", "null"} << 0 << 2 << "/dev/null";
     QTest::newRow("the same missing name twice")
         << QStringList{"DIR/missing", "DIR/missing"} << 0 << 1 << "DIR/missing";
 }

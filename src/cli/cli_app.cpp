@@ -117,8 +117,8 @@ ExitCode CliApp::runCommand(Subcommand& command, const QStringList& arguments)
         // The parser's own first line names the program only; ours names the command too.
         QString text = parser.helpText();
         text = text.mid(text.indexOf(QLatin1Char('\n')) + 1);
-        return m_console.out(tr("Usage: qdm-cli %1 %2\n\n").arg(command.name(), command.synopsis()) +
-                             text)
+        return m_console.out(
+                   tr("Usage: qdm-cli %1 %2\n\n").arg(command.name(), command.synopsis()) + text)
                    ? ExitCode::Success
                    : ExitCode::Failure;
     }

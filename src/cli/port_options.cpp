@@ -60,9 +60,8 @@ std::optional<QString> PortOptions::sameDeviceTwice(const QStringList& ports,
         .arg(ports.at(repeat->first), ports.at(repeat->second), repeat->device);
 }
 
-std::optional<PortOptions::Target> PortOptions::read(const QCommandLineParser& parser,
-                                                     const QMap<int, QString>& named,
-                                                     QString* error)
+std::optional<PortOptions::Target>
+PortOptions::read(const QCommandLineParser& parser, const QMap<int, QString>& named, QString* error)
 {
     const QStringList ports = parser.values(QStringLiteral("port"));
     if (ports.isEmpty())

@@ -62,9 +62,10 @@ ExitCode ShowCommand::run(const Context& context)
     if (!decoded)
         return ExitCode::Failure; // a file or a read always gives all 256 entries
 
-    const bool shown = context.parser.isSet(QStringLiteral("json"))
-                           ? console.outBytes(QJsonDocument(ParameterTable::json(*decoded)).toJson())
-                           : console.out(ParameterTable::table(*decoded));
+    const bool shown =
+        context.parser.isSet(QStringLiteral("json"))
+            ? console.outBytes(QJsonDocument(ParameterTable::json(*decoded)).toJson())
+            : console.out(ParameterTable::table(*decoded));
     if (!shown)
         return ExitCode::Failure;
 
