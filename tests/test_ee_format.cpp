@@ -146,6 +146,16 @@ void TestEeFormat::parse_data()
                                            QList<QByteArray>{QByteArray(5000, '0')} +
                                            repeated("00", 251))
                                   << int(P::LineTooLong) << 5 << 0 << 0;
+    // The limit is 1024 characters before the line end; a last line without one may hold a
+    // character more, and only what follows the cut tells the two apart.
+    QTest::newRow("last line of 1025 zeros without line end")
+        << lines(repeated("01", 255)) + QByteArray(1025, '0') << ok << 0 << 1 << 0;
+    QTest::newRow("last line of 1025 zeros with line end")
+        << lines(repeated("01", 255)) + QByteArray(1025, '0') + "\n"
+        << int(P::LineTooLong) << 256 << 0 << 0;
+    QTest::newRow("last line of 1026 zeros without line end")
+        << lines(repeated("01", 255)) + QByteArray(1026, '0') << int(P::LineTooLong) << 256 << 0
+        << 0;
 }
 
 void TestEeFormat::parse()

@@ -85,7 +85,9 @@ Parsed read(QIODevice& device)
             result.line = line;
             return result;
         }
-        if (!raw.endsWith('\n') && raw.size() > MaxLineLength) {
+        // A line cut off at the limit is too long if anything follows it; a last line
+        // without a line end may hold one character more.
+        if (!raw.endsWith('\n') && raw.size() > MaxLineLength && !device.read(1).isEmpty()) {
             result.problem = Problem::LineTooLong;
             result.line = line;
             result.lineText = raw.left(16);
