@@ -7,6 +7,7 @@
 #include "gui/form/form_reader.h"
 #include "core/image/image_encoder.h"
 #include "core/image/image_layout.h"
+#include "core/rules/form_range_check.h"
 #include "gui/commands/radio_progress.h"
 #include "core/protocol/read_messages.h"
 #include "link/write_sequence.h"
@@ -166,6 +167,9 @@ std::optional<QString> RadioCommands::writeInConfigurationMode(LinkNotices& noti
                            [this](ParameterImage& image) -> std::optional<QString> {
                                const FormValues values =
                                    FormReader::read(m_window.ui(), m_window.state().multiBuild);
+                               if (const auto violation = FormRangeCheck::firstViolation(
+                                       values, m_window.state().timeoutMinimum))
+                                   return violation->message;
                                if (const auto problem = ImageEncoder::encode(values, image))
                                    return problem->message();
                                FormReader::settleMacEntries(m_window.ui(), values);
