@@ -265,6 +265,12 @@ void TestFormRules::rangeHintEntersItsField()
     QVERIFY(FormTypist::type(QStringLiteral("{Esc}")));
     QCOMPARE(field->text(), QStringLiteral("33"));
 
+    // Focus given to the hint by the program goes on to the field.
+    parkFocus();
+    hint->setFocus(Qt::OtherFocusReason);
+    QVERIFY(field->hasFocus());
+    QCOMPARE(field->selectedText(), QStringLiteral("33"));
+
     // A key that reaches the hint itself is typed into the field, entered first.
     parkFocus();
     QTest::keyClick(hint, Qt::Key_1, Qt::NoModifier);
