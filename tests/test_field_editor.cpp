@@ -26,6 +26,7 @@ private Q_SLOTS:
     void enteringSelectsAll();
     void focusWithoutVisitReason_data();
     void focusWithoutVisitReason();
+    void backToABoxLeftUnchecked();
 
 private:
     [[nodiscard]] QWidget* widget(const QString& name) const;
@@ -490,6 +491,29 @@ void TestFieldEditor::focusWithoutVisitReason()
     // Esc brings back the text of the box it is typed in, not that of the box left behind.
     QVERIFY(FormTypist::type(QStringLiteral("9{Esc}")));
     QCOMPARE(retries->text(), QStringLiteral("16"));
+}
+
+// A box left with the activation's reason to a control without an editor, and then clicked
+// again, is checked before it is entered anew: its edit is not taken as the text to go back to.
+void TestFieldEditor::backToABoxLeftUnchecked()
+{
+    QLineEdit* rf = box(QStringLiteral("RFChan1"));
+    rf->setText(QStringLiteral("20"));
+    rf->setFocus(Qt::OtherFocusReason);
+    QVERIFY(FormTypist::type(QStringLiteral("5")));
+    widget(QStringLiteral("Command2"))->setFocus(Qt::ActiveWindowFocusReason);
+    QCOMPARE(rf->text(), QStringLiteral("5"));
+
+    rf->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::sendPostedEvents();
+
+    QCOMPARE(rf->text(), QStringLiteral("20"));
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral(
+                 "Channel Number has a minimum value of 16 and a maximum value of 47.")});
+    QCOMPARE(rf->selectedText(), QStringLiteral("20"));
+    QVERIFY(FormTypist::type(QStringLiteral("3{Esc}")));
+    QCOMPARE(rf->text(), QStringLiteral("20"));
 }
 
 QTEST_MAIN(TestFieldEditor)

@@ -91,18 +91,17 @@ bool FieldEditor::eventFilter(QObject* watched, QEvent* event)
 
 void FieldEditor::focusIn(QLineEdit* box, Qt::FocusReason reason)
 {
-    // The focus may reach another box without a visit's reason: some platforms deliver a
-    // click into an inactive window before activating it, so the box left behind lost the
-    // focus to the deactivation and the new one gains it with the activation. That box left
-    // behind is checked now, if it was edited; the new one is entered, as its text is not
-    // the one saved.
-    if (box != m_savedBox) {
-        if (m_savedBox && m_leavePending && m_savedBox->text() != m_savedText)
-            lostFocus(m_savedBox, FieldRule::of(m_fields.value(m_savedBox.data())));
-        gotFocus(box);
-    } else if (isVisit(reason)) {
-        gotFocus(box);
-    }
+    // Coming back to the box being edited from a message box or a menu is no visit.
+    if (box == m_savedBox && !isVisit(reason))
+        return;
+    // Any other arrival enters the box, whatever its reason: some platforms deliver a click
+    // into an inactive window before activating it, so the box left behind lost the focus to
+    // the deactivation, unchecked, and the new one gains it with the activation. The box left
+    // behind that way is checked first, if it was edited (also when the user, having been
+    // elsewhere, now comes back to it).
+    if (m_savedBox && m_leavePending && m_savedBox->text() != m_savedText)
+        lostFocus(m_savedBox, FieldRule::of(m_fields.value(m_savedBox.data())));
+    gotFocus(box);
 }
 
 void FieldEditor::focusOut(QLineEdit* box, const FieldRule& rule, Qt::FocusReason reason)
