@@ -7,6 +7,7 @@
 #include "cli/parameter_changes.h"
 #include "cli/port_options.h"
 #include "cli/radio_session.h"
+#include "cli/write_options.h"
 #include "core/image/image_decoder.h"
 #include "core/image/image_encoder.h"
 #include "core/rules/form_range_check.h"
@@ -20,7 +21,8 @@ QString SetCommand::summary() const
 
 QString SetCommand::synopsis() const
 {
-    return tr("--port P [--baud RATE] [--mark-parity] [--multipoint yes|no] NAME=VALUE...");
+    return tr("--port P [--baud RATE] [--mark-parity] [--multipoint yes|no] [--dry-run] "
+              "[--no-backup] NAME=VALUE...");
 }
 
 QString SetCommand::description() const
@@ -46,14 +48,17 @@ QString SetCommand::description() const
               "rate, node_number while ZN mode stays off, a value the radio holds outside its\n"
               "field's range) are made once it has been read: the radio is left unchanged and\n"
               "the exit status is 2. Parameters not named keep the radio's values, the\n"
-              "interface time-out included.")
-        .arg(PortOptions::rateList());
+              "interface time-out included.\n"
+              "\n")
+               .arg(PortOptions::rateList()) +
+           WriteOptions::description();
 }
 
 void SetCommand::configure(QCommandLineParser& parser) const
 {
     parser.addOptions(PortOptions::options());
     parser.addOption(MultipointOption::option());
+    parser.addOptions(WriteOptions::options());
     parser.addPositionalArgument(QStringLiteral("NAME=VALUE"), tr("A parameter and its new value."),
                                  QStringLiteral("NAME=VALUE..."));
 }
@@ -77,6 +82,7 @@ ExitCode SetCommand::run(const Context& context)
         return usageError(console, error);
 
     RadioSession session(*target, context.settings.namedPorts(), console);
+    session.setWriteOptions(WriteOptions::read(context.parser), stored.xtal);
     return session.update([&](ParameterImage& image) -> std::optional<RadioSession::Refusal> {
         auto decoded = ImageDecoder::decode(image, stored.xtal);
         if (!decoded || (!decoded->roleValid && !changes->changesRole()))

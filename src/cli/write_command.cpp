@@ -7,6 +7,7 @@
 #include "cli/multipoint_option.h"
 #include "cli/port_options.h"
 #include "cli/radio_session.h"
+#include "cli/write_options.h"
 #include "core/image/image_decoder.h"
 #include "core/image/image_encoder.h"
 #include "core/image/image_layout.h"
@@ -22,7 +23,8 @@ QString WriteCommand::summary() const
 
 QString WriteCommand::synopsis() const
 {
-    return tr("--port P [--baud RATE] [--mark-parity] [--multipoint yes|no] FILE.ee");
+    return tr("--port P [--baud RATE] [--mark-parity] [--multipoint yes|no] [--dry-run] "
+              "[--no-backup] FILE.ee");
 }
 
 QString WriteCommand::description() const
@@ -40,13 +42,16 @@ QString WriteCommand::description() const
               "outside its field's range, that time-out among them, is refused with the\n"
               "window's message before the port is opened.\n"
               "\n"
-              "Exit status 3 when the radio reads back differently from what was written.");
+              "Exit status 3 when the radio reads back differently from what was written.\n"
+              "\n") +
+           WriteOptions::description();
 }
 
 void WriteCommand::configure(QCommandLineParser& parser) const
 {
     parser.addOptions(PortOptions::options());
     parser.addOption(MultipointOption::option());
+    parser.addOptions(WriteOptions::options());
     parser.addPositionalArgument(QStringLiteral("FILE.ee"), tr("The parameter file to write."));
 }
 
@@ -85,6 +90,7 @@ ExitCode WriteCommand::run(const Context& context)
     }
 
     RadioSession session(*target, context.settings.namedPorts(), console);
+    session.setWriteOptions(WriteOptions::read(context.parser), stored.xtal);
     return session.update([&](ParameterImage& image) -> std::optional<RadioSession::Refusal> {
         const quint8 radioNode = image.value(ImageLayout::NodeNumber);
         if (const auto problem = ImageEncoder::encode(values, image))
