@@ -1,7 +1,7 @@
 #include "gui/window/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLayout>
 
 #include "gui/form/baud_rate_selector.h"
@@ -9,6 +9,7 @@
 #include "gui/form/factory_defaults.h"
 #include "gui/form/form_decoder.h"
 #include "gui/window/about_window.h"
+#include "gui/window/app_icon.h"
 #include "gui/commands/parameter_files.h"
 #include "gui/commands/radio_commands.h"
 #include "gui/window/extras_layout.h"
@@ -77,6 +78,10 @@ void MainWindow::setUpHintBoxes()
 void MainWindow::load(const QString& applicationName)
 {
     QCoreApplication::setApplicationName(applicationName);
+    // Every window and message box shows the utility's icon; on Wayland the desktop finds the
+    // icon and the menu entry through the desktop entry's name.
+    QApplication::setWindowIcon(AppIcon::icon());
+    QGuiApplication::setDesktopFileName(AppIcon::desktopId());
     applyStoredSettings();
     setWindowTitle(tr("QDM Data Utility"));
 #ifdef Q_OS_WIN
