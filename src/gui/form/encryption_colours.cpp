@@ -9,10 +9,15 @@ namespace {
 
 void setTextColour(QWidget* widget, QPalette::ColorRole role, bool grey)
 {
+    if (!grey) {
+        // The palette's own text colour, black in a light scheme and light in a dark one: no
+        // colour of our own, so the widget follows the desktop's scheme.
+        widget->setPalette(QPalette());
+        return;
+    }
     QPalette palette = widget->palette();
     // Grey is what the system uses for the text of a disabled control.
-    const QColor colour =
-        grey ? QApplication::palette(widget).color(QPalette::Disabled, role) : QColor(Qt::black);
+    const QColor colour = QApplication::palette(widget).color(QPalette::Disabled, role);
     palette.setColor(QPalette::Active, role, colour);
     palette.setColor(QPalette::Inactive, role, colour);
     widget->setPalette(palette);

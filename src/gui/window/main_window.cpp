@@ -9,6 +9,7 @@
 #include "gui/form/factory_defaults.h"
 #include "gui/form/form_decoder.h"
 #include "gui/window/about_window.h"
+#include "gui/window/accessible_names.h"
 #include "gui/window/app_icon.h"
 #include "gui/commands/parameter_files.h"
 #include "gui/commands/radio_commands.h"
@@ -25,6 +26,7 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     TwipGeometry::placeDescendants(*m_ui.centralWidget);
     setUpHintBoxes();
+    AccessibleNames::apply(m_ui);
 
     m_timer3.setObjectName(QStringLiteral("Timer3"));
     m_timer3.setSingleShot(true);
