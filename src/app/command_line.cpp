@@ -18,7 +18,9 @@ void CommandLine::describe(QCommandLineParser& parser)
 bool CommandLine::onlyAsksForText(int argc, char* argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+        // Not --help-all: the window system's own options, which it lists, come with the
+        // window system.
+        for (const char* option : {"-h", "--help", "-?", "-v", "--version"}) {
             if (std::strcmp(argv[i], option) == 0)
                 return true;
         }
