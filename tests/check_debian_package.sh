@@ -3,9 +3,9 @@
 # dependencies were computed, naming the Qt 6 runtime libraries the programs link, and that
 # it holds the programs and the desktop files.
 #
-#   check_debian_package.sh <build dir> <desktop id>
+#   check_debian_package.sh <build dir> <desktop id> <version>
 set -euo pipefail
-build=$1 id=$2
+build=$1 id=$2 version=$3
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -18,6 +18,8 @@ fail() {
 }
 
 deb=$(ls "$out"/*.deb)
+[ "$(dpkg-deb -f "$deb" Package)" = qdm-data-utility ] || fail "the package has another name"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package is not version $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libc6; do
