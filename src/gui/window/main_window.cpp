@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLayout>
 
 #include "gui/form/baud_rate_selector.h"
