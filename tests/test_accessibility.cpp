@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "gui/window/about_window.h"
 #include "gui/window/main_window.h"
 #include "support/message_recorder.h"
 
@@ -55,6 +56,7 @@ class TestAccessibility : public QObject
 private Q_SLOTS:
     void initTestCase();
     void everyInputHasAName();
+    void aboutWindow();
     void names_data();
     void names();
     void rangeHints_data();
@@ -100,6 +102,23 @@ void TestAccessibility::everyInputHasAName()
         QVERIFY2(!it.value().trimmed().isEmpty(),
                  qPrintable(it.key()->objectName() + QLatin1Char(' ') +
                             it.key()->metaObject()->className() + " has no name"));
+}
+
+void TestAccessibility::aboutWindow()
+{
+    AppSettings settings;
+    QPointer<AboutWindow> about = AboutWindow::open(
+        settings, [] {}, nullptr);
+    QVERIFY(about);
+    QHash<QObject*, QString> names;
+    collectInputs(QAccessible::queryAccessibleInterface(about.data()), names);
+    const QList<QString> expected{QStringLiteral("Contact details and version"),
+                                  QStringLiteral("OK")};
+    for (const QString& name : expected)
+        QVERIFY2(names.values().contains(name), qPrintable(name));
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        QVERIFY2(!it.value().trimmed().isEmpty(), qPrintable(it.key()->objectName()));
+    delete about.data();
 }
 
 void TestAccessibility::names_data()
