@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -118,6 +119,11 @@ private Q_SLOTS:
     void usageErrors();
     void help_data();
     void help();
+    void changesListedAndBackupKept_data();
+    void changesListedAndBackupKept();
+    void dryRunWritesNothing_data();
+    void dryRunWritesNothing();
+    void unwritableBackupStopsTheWrite();
 
 private:
     // Runs qdm-cli with the test's own settings store and waits for it (bounded).
@@ -126,15 +132,19 @@ private:
     QJsonObject shown(const QString& path);
     QString writeImage(const QString& name, const ParameterImage& image);
     void setMultiBuild(const QString& value);
+    // The backups the tool has kept for the radio with this MAC address, oldest first.
+    QStringList backups(const QString& mac) const;
 
+    QString m_dataHome; // XDG_DATA_HOME for the next runs when not empty, else m_data
     QTemporaryDir m_config;
     QTemporaryDir m_files;
+    QTemporaryDir m_data; // XDG_DATA_HOME: the tool's backups go here, never into the home
     QJsonObject m_fieldUnit;
 };
 
 void TestCli::initTestCase()
 {
-    QVERIFY(m_config.isValid() && m_files.isValid());
+    QVERIFY(m_config.isValid() && m_files.isValid() && m_data.isValid());
     // The tool reads the window's settings store; here it is a temporary one, seen by this
     // process through setPath and by the tool through XDG_CONFIG_HOME.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
@@ -153,6 +163,7 @@ Run TestCli::cli(const QStringList& arguments, const QByteArray& input)
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_dataHome.isEmpty() ? m_data.path() : m_dataHome);
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(QDM_CLI), arguments);
     Run run;
@@ -672,8 +683,15 @@ void TestCli::readBackMismatch()
              qPrintable(sim.failure()));
     const Run run = cli(arguments + QStringList{QStringLiteral("--port"), sim.devicePath()});
     QCOMPARE(run.exitCode, 3);
-    QCOMPARE(run.err.trimmed(),
+    // The outcome comes last, after the changes and where the radio's old image is kept: a
+    // corrupted radio is where that copy counts.
+    const QStringList lines = run.err.trimmed().split(QLatin1Char('\n'));
+    QCOMPARE(lines.last(),
              QStringLiteral("EEPROM corrupted! Contact technical support for assistance."));
+    QVERIFY2(lines.at(lines.size() - 2)
+                 .startsWith(QStringLiteral("The radio's configuration before this write is "
+                                            "saved in ")),
+             qPrintable(run.err));
 
     sim.stop();
     QVERIFY(sentToRadio(sim.process().readAllStandardError()).endsWith(LeaveCommand));
@@ -885,6 +903,161 @@ void TestCli::help()
     const QString text = QString::fromLocal8Bit(run.out);
     QVERIFY2(text.startsWith(usage), qPrintable(text));
     QVERIFY2(text.contains(mentions), qPrintable(text));
+}
+
+QStringList TestCli::backups(const QString& mac) const
+{
+    const QDir folder(m_data.filePath(QStringLiteral("QDM/backups/") + mac));
+    QStringList paths;
+    for (const QString& name : folder.entryList({QStringLiteral("*.ee")}, QDir::Files, QDir::Name))
+        paths.append(folder.filePath(name));
+    return paths;
+}
+
+void TestCli::changesListedAndBackupKept_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after --port P
+    QTest::addColumn<QStringList>("changes");
+
+    // Point-to-point, so that the server's delivery bits stay as the radio has them.
+    QTest::newRow("set") << QStringList{"set", "--multipoint", "no", "rf_channel=40",
+                                        "tx_retries=9"}
+                         << QStringList{"Channel Number: 30 → 40", "Max Transmit Retries: 7 → 9"};
+    QTest::newRow("write") << QStringList{"write", "--multipoint", "no", "FILE"}
+                           << QStringList{"Channel Number: 30 → 40",
+                                          "System Identification: 200 → 9"};
+}
+
+// Before writing, the tool says what will change and keeps the radio's image; a second run
+// that changes nothing lists nothing.
+void TestCli::changesListedAndBackupKept()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, changes);
+
+    // The field unit's reserved byte and bit time are not what a write puts there; a first
+    // run makes them so, so that the lists below hold the parameters alone.
+    const ParameterImage radio = [] {
+        ParameterImage image = fieldUnit();
+        image.set(Reserved, 0);
+        image.set(BitTime, 57);
+        return image;
+    }();
+    ParameterImage file = radio;
+    file.set(RfChannel, 40);
+    file.set(SystemId, 9);
+    const QString path = writeImage(QStringLiteral("changes.ee"), file);
+    arguments.replaceInStrings(QStringLiteral("FILE"), path);
+    const QString mac = QStringLiteral("00112233") + QStringLiteral("0AFF");
+    QDir(m_data.filePath(QStringLiteral("QDM"))).removeRecursively();
+
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({}, eepromBytes(radio)), qPrintable(sim.failure()));
+    arguments.insert(1, QStringLiteral("--port"));
+    arguments.insert(2, sim.devicePath());
+
+    const Run first = cli(arguments);
+    QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+    const QStringList lines = first.err.split(QLatin1Char('\n'));
+    QStringList listed;
+    for (const QString& line : lines) {
+        if (line.contains(QStringLiteral("→")))
+            listed.append(line);
+    }
+    QCOMPARE(listed, changes);
+
+    // The radio's image as it was, named on standard error, before the outcome.
+    const QStringList kept = backups(mac);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(fileBytes(kept.first()), EeFormat::serialise(radio).value());
+    const qsizetype named = first.err.indexOf(
+        QStringLiteral("The radio's configuration before this write is saved in ") +
+        QDir::toNativeSeparators(kept.first()) + QLatin1Char('.'));
+    QVERIFY2(named >= 0, qPrintable(first.err));
+    QVERIFY(named < first.err.indexOf(QStringLiteral("EEPROM successfully updated.")));
+
+    // Again: nothing changes, nothing is listed; the write is still made, with its backup,
+    // unless --no-backup.
+    const Run again = cli(arguments);
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+    QVERIFY2(!again.err.contains(QStringLiteral("→")), qPrintable(again.err));
+    QCOMPARE(backups(mac).size(), 2);
+    const Run bare = cli(arguments + QStringList{QStringLiteral("--no-backup")});
+    QVERIFY2(bare.exitCode == 0, qPrintable(bare.err));
+    QVERIFY(!bare.err.contains(QStringLiteral("is saved in")));
+    QCOMPARE(backups(mac).size(), 2);
+}
+
+void TestCli::dryRunWritesNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after --port P
+    QTest::addColumn<QString>("change");
+
+    QTest::newRow("set") << QStringList{"set", "--dry-run", "system_id=9"}
+                         << "System Identification: 200 → 9";
+    QTest::newRow("write") << QStringList{"write", "FILE", "--dry-run"}
+                           << "System Identification: 200 → 9";
+}
+
+// --dry-run reads the radio in configuration mode, tells what would change and leaves: the
+// simulator's trace shows no block write, and no backup is made.
+void TestCli::dryRunWritesNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, change);
+
+    ParameterImage file = fieldUnit();
+    file.set(SystemId, 9);
+    arguments.replaceInStrings(QStringLiteral("FILE"), writeImage(QStringLiteral("dry.ee"), file));
+    QDir(m_data.filePath(QStringLiteral("QDM"))).removeRecursively();
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+             qPrintable(sim.failure()));
+    const QByteArray before = fileBytes(sim.eepromPath());
+    arguments.insert(1, QStringLiteral("--port"));
+    arguments.insert(2, sim.devicePath());
+
+    const Run run = cli(arguments);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.err.contains(change), qPrintable(run.err));
+    QVERIFY(!run.err.contains(QStringLiteral("EEPROM successfully updated.")));
+
+    sim.stop();
+    const QString sent = sentToRadio(sim.process().readAllStandardError());
+    QVERIFY2(sent.startsWith(QStringLiteral("41 54 2B 2B 2B 0D CC C0 00 40")), qPrintable(sent));
+    QVERIFY2(!sent.contains(QStringLiteral("CC C1")), qPrintable(sent));
+    QVERIFY2(sent.endsWith(LeaveCommand), qPrintable(sent));
+    QCOMPARE(fileBytes(sim.eepromPath()), before);
+    QVERIFY(!QDir(m_data.filePath(QStringLiteral("QDM"))).exists());
+}
+
+// A backup that cannot be saved stops the write before any block is sent.
+void TestCli::unwritableBackupStopsTheWrite()
+{
+    // XDG_DATA_HOME names a file: no folder can be made under it.
+    const QString blocker = m_files.filePath(QStringLiteral("not-a-folder"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+             qPrintable(sim.failure()));
+    const QByteArray before = fileBytes(sim.eepromPath());
+
+    m_dataHome = blocker;
+    const Run set = cli({QStringLiteral("set"), QStringLiteral("--port"), sim.devicePath(),
+                         QStringLiteral("system_id=9")});
+    m_dataHome.clear();
+    QCOMPARE(set.exitCode, 1);
+    QVERIFY2(set.err.contains(QStringLiteral("Nothing was written to the QDM: its present "
+                                             "configuration could not be saved first")),
+             qPrintable(set.err));
+
+    sim.stop();
+    const QString sent = sentToRadio(sim.process().readAllStandardError());
+    QVERIFY2(!sent.contains(QStringLiteral("CC C1")), qPrintable(sent));
+    QVERIFY2(sent.endsWith(LeaveCommand), qPrintable(sent));
+    QCOMPARE(fileBytes(sim.eepromPath()), before);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

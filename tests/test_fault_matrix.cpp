@@ -162,6 +162,8 @@ void TestFaultMatrix::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+    // Write Radio keeps the radio's image under XDG_DATA_HOME: here, never in the home.
+    qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toLocal8Bit());
 }
 
 void TestFaultMatrix::init()
@@ -195,6 +197,10 @@ void TestFaultMatrix::commandUnderFault_data()
     const QStringList readLost{PortNotOpen, ReadFailed};
     const QStringList writeFailed{Confirm, WriteFailed};
     const QStringList writeLost{Confirm, PortNotOpen, WriteFailed};
+    // The question comes after the radio's image has been read again; a write that fails
+    // before that asks nothing.
+    const QStringList notAsked{WriteFailed};
+    const QStringList notAskedLost{PortNotOpen, WriteFailed};
 
     read("read: no fault", {}, {ReadOk}, false, 0, 4);
     read("read: no answer to enter", {"--no-answer", "enter"}, readFailed, false, 1, 0);
@@ -219,11 +225,11 @@ void TestFaultMatrix::commandUnderFault_data()
     read("read: hang-up in block 3", hangUpInRead(3), readLost, true, 0, 3);
 
     write("write: no fault", {}, {Confirm, Updated}, false, 0, 4, 4);
-    write("write: no answer to enter", {"--no-answer", "enter"}, writeFailed, false, 1, 0, 0);
-    write("write: no answer to read 0", {"--no-answer", "read:0"}, writeFailed, false, 1, 0, 0);
-    write("write: no answer to read 1", {"--no-answer", "read:1"}, writeFailed, false, 1, 1, 0);
-    write("write: no answer to read 2", {"--no-answer", "read:2"}, writeFailed, false, 1, 2, 0);
-    write("write: no answer to read 3", {"--no-answer", "read:3"}, writeFailed, false, 1, 3, 0);
+    write("write: no answer to enter", {"--no-answer", "enter"}, notAsked, false, 1, 0, 0);
+    write("write: no answer to read 0", {"--no-answer", "read:0"}, notAsked, false, 1, 0, 0);
+    write("write: no answer to read 1", {"--no-answer", "read:1"}, notAsked, false, 1, 1, 0);
+    write("write: no answer to read 2", {"--no-answer", "read:2"}, notAsked, false, 1, 2, 0);
+    write("write: no answer to read 3", {"--no-answer", "read:3"}, notAsked, false, 1, 3, 0);
     // A radio that takes a block without acknowledging it holds that block.
     write("write: no answer to write 0", {"--no-answer", "write:0"}, writeFailed, false, 1, 4, 1);
     write("write: no answer to write 1", {"--no-answer", "write:1"}, writeFailed, false, 1, 4, 2);
@@ -231,8 +237,7 @@ void TestFaultMatrix::commandUnderFault_data()
     write("write: no answer to write 3", {"--no-answer", "write:3"}, writeFailed, false, 1, 4, 4);
     write("write: no answer to leave", {"--no-answer", "leave"}, {Confirm, Updated}, false, 1, 4,
           4);
-    write("write: trailing CR after enter", {"--trailing-cr", "enter"}, writeFailed, false, 1, 0,
-          0);
+    write("write: trailing CR after enter", {"--trailing-cr", "enter"}, notAsked, false, 1, 0, 0);
     write("write: extra byte after write 1", {"--extra-byte", "write:1"}, writeFailed, false, 1, 4,
           2);
     write("write: echo of write 3", {"--echo", "write:3"}, writeFailed, false, 1, 4, 4);
@@ -242,8 +247,8 @@ void TestFaultMatrix::commandUnderFault_data()
           {Confirm, Updated}, false, 0, 4, 4);
     write("write: corrupted read-back", {"--corrupt-readback", "100"}, {Confirm, Corrupted}, false,
           0, 4, 4);
-    write("write: hang-up in enter", hangUpAt(0, EnterAnswer), writeLost, true, 0, 0, 0);
-    write("write: hang-up in re-read block 2", hangUpInRead(2), writeLost, true, 0, 2, 0);
+    write("write: hang-up in enter", hangUpAt(0, EnterAnswer), notAskedLost, true, 0, 0, 0);
+    write("write: hang-up in re-read block 2", hangUpInRead(2), notAskedLost, true, 0, 2, 0);
     write("write: hang-up in write block 0", hangUpInWrite(0), writeLost, true, 0, 4, 1);
     write("write: hang-up in write block 1", hangUpInWrite(1), writeLost, true, 0, 4, 2);
     write("write: hang-up in write block 2", hangUpInWrite(2), writeLost, true, 0, 4, 3);

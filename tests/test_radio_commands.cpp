@@ -1,9 +1,14 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -11,11 +16,14 @@
 
 #include <memory>
 
-#include "support/form_addresses.h"
+#include "core/files/ee_format.h"
 #include "core/image/image_layout.h"
 #include "core/protocol/radio_protocol.h"
+#include "core/rules/rate_math.h"
 #include "gui/commands/radio_commands.h"
+#include "gui/form/pending_changes.h"
 #include "gui/window/main_window.h"
+#include "support/form_addresses.h"
 #include "support/message_recorder.h"
 #include "support/radio_sim_fixture.h"
 #include "support/sample_image.h"
@@ -93,8 +101,15 @@ private Q_SLOTS:
     void unencodableFieldRefuses_data();
     void unencodableFieldRefuses();
     void progressAndLockWhileRunning();
+    void confirmationListsTheChanges_data();
+    void confirmationListsTheChanges();
+    void writeKeepsABackup();
+    void readAndWriteSetTheMarksReference();
+    void unwritableBackupStopsTheWrite();
 
 private:
+    [[nodiscard]] QString dataHome() const;
+
     QTemporaryDir m_dir;
 };
 
@@ -102,10 +117,18 @@ void TestRadioCommands::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+    // Write Radio keeps the radio's image under XDG_DATA_HOME: here, never in the home.
+    qputenv("XDG_DATA_HOME", dataHome().toLocal8Bit());
+}
+
+QString TestRadioCommands::dataHome() const
+{
+    return m_dir.filePath(QStringLiteral("data"));
 }
 
 void TestRadioCommands::init()
 {
+    QDir(dataHome()).removeRecursively();
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QDM"), App);
     store.clear();
     store.sync();
@@ -198,11 +221,17 @@ void TestRadioCommands::confirmation()
     QFETCH(QStringList, dest);
     QFETCH(QString, question);
 
-    // Cancel on either question: nothing goes to the radio and nothing changes.
-    auto window = openWindow();
+    // The question comes once the radio's own image has been read again. Cancel on either
+    // question: nothing is written, configuration mode is left, and nothing changes.
+    const QByteArray radio = radioBytes();
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({}, radio), qPrintable(sim.failure()));
+    auto window = openWindow(&sim);
     auto& ui = window->ui();
-    window->image().fill(255);
-    const ParameterImage before = window->image();
+    {
+        MessageRecorder read;
+        ui.Button_Read->click();
+    }
     window->state().multiBuild = multiBuild;
     ui.CS_Box2->setCurrentIndex(role);
     const QList<QLineEdit*> boxes{ui.Box_DestAddr_0, ui.Box_DestAddr_1, ui.Box_DestAddr_2,
@@ -210,6 +239,10 @@ void TestRadioCommands::confirmation()
     for (int i = 0; i < boxes.size(); ++i)
         boxes[i]->setText(dest.at(i));
     ui.RFChan1->setText("33");
+    ui.MAC_2->show();
+    ui.MAC_2->setText("C4");
+    window->image().set(L::RfChannel, 21); // what the image held, whatever the radio holds
+    const ParameterImage before = window->image();
     MessageRecorder messages;
     messages.answerNext(QMessageBox::Cancel);
     QSignalSpy sent(&window->exchange(), &CommandExchange::commandSent);
@@ -218,10 +251,16 @@ void TestRadioCommands::confirmation()
 
     QCOMPARE(messages.texts(), QStringList{question});
     QCOMPARE(messages.shown().at(0).buttons, QMessageBox::Ok | QMessageBox::Cancel);
-    QCOMPARE(sent.count(), 0);
+    const QList<QByteArray> commands = sentCommands(sent);
+    QVERIFY(!anyWrite(commands));
+    QVERIFY(!commands.isEmpty());
+    QCOMPARE(commands.last(), RadioProtocol::leaveConfiguration().bytes);
     QCOMPARE(window->link().state(), LinkPort::State::Closed);
+    QCOMPARE(sim.eeprom(), radio);
     QVERIFY(window->image() == before);
     QCOMPARE(ui.RFChan1->text(), "33");
+    QVERIFY(!ui.MAC_2->isHidden());
+    QCOMPARE(ui.MAC_2->text(), "C4");
 }
 
 void TestRadioCommands::writeKeepsTheRadiosOwnBytes_data()
@@ -360,7 +399,8 @@ void TestRadioCommands::unencodableFieldRefuses()
 
     ui.Button_Write->click();
 
-    QCOMPARE(messages.texts(), (QStringList{Confirm, message}));
+    // A write that cannot be made is not asked about.
+    QCOMPARE(messages.texts(), QStringList{message});
     const QList<QByteArray> commands = sentCommands(sent);
     QVERIFY(!anyWrite(commands));
     QVERIFY(!commands.isEmpty());
@@ -442,6 +482,232 @@ void TestRadioCommands::progressAndLockWhileRunning()
     QVERIFY(ui.Button_Write->isEnabled());
     QVERIFY(ui.Command2->isEnabled());
     QVERIFY(!window->commandLock().isHeld());
+}
+
+namespace {
+
+// The sample radio as a write would leave it when nothing is edited: the bit time of its rate,
+// the reserved byte 0 and the time-out the window chooses for its rate.
+ParameterImage settledImage()
+{
+    ParameterImage image = sampleImage();
+    image.set(L::BitTime, 57);
+    image.set(L::Reserved, 0);
+    image.set(
+        L::InterfaceTimeout,
+        static_cast<quint8>(RateMath::chooseRate(RateMath::DefaultXtal, "9600").minimumTimeout));
+    return image;
+}
+
+QByteArray bytesOf(const ParameterImage& image)
+{
+    return image.bytes(0, ParameterImage::Size).value_or(QByteArray());
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TestRadioCommands::confirmationListsTheChanges_data()
+{
+    QTest::addColumn<QList<int>>("radioAddresses"); // what the radio changed since it was read
+    QTest::addColumn<QList<int>>("radioValues");
+    QTest::addColumn<QStringList>("edits"); // box=text
+    QTest::addColumn<QStringList>("details");
+
+    const QString nothing =
+        QStringLiteral("Nothing changes: the radio already holds these values.");
+    QTest::newRow("nothing edited")
+        << QList<int>{} << QList<int>{} << QStringList{} << QStringList{nothing};
+    QTest::newRow("one field") << QList<int>{} << QList<int>{} << QStringList{"RFChan1=33"}
+                               << QStringList{"Channel Number: 20 \u2192 33"};
+    QTest::newRow("edited back") << QList<int>{} << QList<int>{}
+                                 << QStringList{"RFChan1=33", "RFChan1=20"} << QStringList{nothing};
+    QTest::newRow("several, in the window's order")
+        << QList<int>{} << QList<int>{} << QStringList{"DES_0=99", "sys1=42", "RFChan1=33"}
+        << QStringList{"Channel Number: 20 \u2192 33", "System Identification: 200 \u2192 42",
+                       "Data Encryption Key: 18 52 86 120 154 188 222 \u2192 "
+                       "99 52 86 120 154 188 222"};
+    QTest::newRow("address box, check box and list")
+        << QList<int>{} << QList<int>{}
+        << QStringList{"Box_DestAddr_5=FE", "ModemMode_Check=off", "CS_Box2=1"}
+        << QStringList{"Destination Address(hex): 00 11 0A 12 34 56 \u2192 00 11 0A 12 34 FE",
+                       "Client/Server: Server \u2192 Client", "Modem Mode: on \u2192 off"};
+    QTest::newRow("MAC entry box")
+        << QList<int>{} << QList<int>{} << QStringList{"MAC_2=07"}
+        << QStringList{"Node Number: 255 \u2192 7",
+                       "MAC Address: 00 11 22 33 0A FF \u2192 00 11 22 33 0A 07"};
+    // The form still shows what was read; the write puts it back, and says so.
+    QTest::newRow("the radio changed since it was read")
+        << QList<int>{L::SystemId} << QList<int>{99} << QStringList{"RFChan1=33"}
+        << QStringList{"Channel Number: 20 \u2192 33", "System Identification: 99 \u2192 200"};
+    QTest::newRow("the radio changed to what the form shows")
+        << QList<int>{L::SystemId} << QList<int>{42} << QStringList{"sys1=42"}
+        << QStringList{nothing};
+    QTest::newRow("the radio changed a byte the form does not show")
+        << QList<int>{L::Reserved} << QList<int>{5} << QStringList{}
+        << QStringList{"Address 67: 05 \u2192 00"};
+}
+
+// The confirmation's details: one line per parameter the write will change, from the radio's
+// image as just read again to what the form lays over it.
+void TestRadioCommands::confirmationListsTheChanges()
+{
+    QFETCH(QList<int>, radioAddresses);
+    QFETCH(QList<int>, radioValues);
+    QFETCH(QStringList, edits);
+    QFETCH(QStringList, details);
+
+    ParameterImage radio = settledImage();
+    for (int i = 0; i < radioAddresses.size(); ++i)
+        radio.set(radioAddresses.at(i), static_cast<quint8>(radioValues.at(i)));
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({}, bytesOf(radio)), qPrintable(sim.failure()));
+    auto window = openWindow(&sim);
+    auto& ui = window->ui();
+    // The radio as it was read earlier; point-to-point, so the server's delivery stays.
+    window->state().multiBuild = false;
+    window->image() = settledImage();
+    QVERIFY(window->decodeImage());
+    for (const QString& edit : edits) {
+        const QString name = edit.section(QLatin1Char('='), 0, 0);
+        const QString value = edit.section(QLatin1Char('='), 1);
+        QWidget* widget = window->findChild<QWidget*>(name);
+        QVERIFY2(widget, qPrintable(name));
+        if (auto* box = qobject_cast<QLineEdit*>(widget)) {
+            box->show();
+            box->setText(value);
+        } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+            check->setChecked(value == QLatin1String("on"));
+        } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+            list->setCurrentIndex(value.toInt());
+        }
+    }
+    MessageRecorder messages;
+    messages.answerNext(QMessageBox::Cancel);
+
+    ui.Button_Write->click();
+
+    QCOMPARE(messages.texts(), QStringList{Confirm});
+    QCOMPARE(messages.shown().at(0).details.split(QLatin1Char('\n')), details);
+    QCOMPARE(sim.eeprom(), bytesOf(radio));
+}
+
+// Before the first block is written, the radio's image as read again goes into the backup
+// folder; the outcome's details name the file.
+void TestRadioCommands::writeKeepsABackup()
+{
+    ParameterImage radio = sampleImage();
+    radio.set(L::SystemId, 99); // changed since the read: the backup holds it
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({}, bytesOf(radio)), qPrintable(sim.failure()));
+    auto window = openWindow(&sim);
+    auto& ui = window->ui();
+    window->image() = sampleImage();
+    QVERIFY(window->decodeImage());
+    ui.RFChan1->setText("33");
+    MessageRecorder messages;
+
+    ui.Button_Write->click();
+
+    QCOMPARE(messages.texts(), (QStringList{Confirm, Updated}));
+    const QDir folder(dataHome() + QStringLiteral("/QDM/backups/001122330AFF"));
+    const QStringList files = folder.entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\dZ\\.ee$"))
+                 .match(files.first())
+                 .hasMatch(),
+             qPrintable(files.first()));
+    const QString path = folder.filePath(files.first());
+    QCOMPARE(fileBytes(path), EeFormat::serialise(radio).value());
+    QVERIFY2(messages.shown().at(1).details.contains(QDir::toNativeSeparators(path)),
+             qPrintable(messages.shown().at(1).details));
+    QCOMPARE(quint8(sim.eeprom().at(L::RfChannel)), 33);
+}
+
+// After Read Radio an edited field is marked with the radio's value; editing it back, or a
+// successful Write Radio, clears the mark. A cancelled write leaves the marks as they were.
+void TestRadioCommands::readAndWriteSetTheMarksReference()
+{
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({}, bytesOf(settledImage())), qPrintable(sim.failure()));
+    auto window = openWindow(&sim);
+    auto& ui = window->ui();
+    PendingChanges& pending = window->pendingChanges();
+    auto* status = window->findChild<QLabel*>(QStringLiteral("PendingStatus"));
+    QVERIFY(status);
+    MessageRecorder messages;
+    ui.Button_Read->click();
+    QCOMPARE(messages.texts(), QStringList{ReadOk});
+    QCOMPARE(pending.differing(), 0);
+    QCOMPARE(status->text(), "No parameter differs from the radio.");
+
+    ui.RFChan1->setText("33");
+    QVERIFY(pending.isMarked(ui.RFChan1));
+    QVERIFY(ui.RFChan1->font().bold());
+    QCOMPARE(ui.RFChan1->toolTip(), "range: 16 - 47\nOn the radio: 20");
+    QCOMPARE(status->text(), "1 parameter differs from the radio.");
+    ui.RFChan1->setText("20");
+    QVERIFY(!pending.isMarked(ui.RFChan1));
+    QVERIFY(!ui.RFChan1->font().bold());
+    QCOMPARE(ui.RFChan1->toolTip(), "range: 16 - 47");
+    QCOMPARE(pending.differing(), 0);
+
+    ui.RFChan1->setText("33");
+    ui.ZNMode_Check->setChecked(true);
+    messages.clear();
+    messages.answerNext(QMessageBox::Cancel);
+    ui.Button_Write->click();
+    QCOMPARE(messages.texts(), QStringList{Confirm});
+    QCOMPARE(pending.differing(), 2);
+    QCOMPARE(ui.ZNMode_Check->toolTip(), "On the radio: off");
+
+    messages.clear();
+    ui.Button_Write->click();
+    QCOMPARE(messages.texts(), (QStringList{Confirm, Updated}));
+    QCOMPARE(pending.differing(), 0);
+    QVERIFY(!pending.isMarked(ui.RFChan1) && !pending.isMarked(ui.ZNMode_Check));
+    QCOMPARE(status->text(), "No parameter differs from the radio.");
+}
+
+// A backup that cannot be saved stops the write before any block is sent, and says why.
+void TestRadioCommands::unwritableBackupStopsTheWrite()
+{
+    const QByteArray radio = radioBytes();
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({}, radio), qPrintable(sim.failure()));
+    auto window = openWindow(&sim);
+    auto& ui = window->ui();
+    MessageRecorder messages;
+    ui.Button_Read->click();
+    messages.clear();
+    ui.RFChan1->setText("33");
+    // A file where the radio's backup folder belongs.
+    const QString blocked = dataHome() + QStringLiteral("/QDM/backups/001122330AFF");
+    QVERIFY(QDir().mkpath(QFileInfo(blocked).path()));
+    QFile blocker(blocked);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QSignalSpy sent(&window->exchange(), &CommandExchange::commandSent);
+
+    ui.Button_Write->click();
+
+    QCOMPARE(messages.texts().size(), 2);
+    QCOMPARE(messages.texts().at(0), Confirm);
+    const QString told = messages.texts().at(1);
+    QVERIFY2(told.startsWith(QStringLiteral("Nothing was written to the QDM: its present "
+                                            "configuration could not be saved first, in ")),
+             qPrintable(told));
+    QVERIFY2(told.contains(QDir::toNativeSeparators(blocked)), qPrintable(told));
+    const QList<QByteArray> commands = sentCommands(sent);
+    QVERIFY(!anyWrite(commands));
+    QCOMPARE(commands.last(), RadioProtocol::leaveConfiguration().bytes);
+    QCOMPARE(window->link().state(), LinkPort::State::Closed);
+    QCOMPARE(sim.eeprom(), radio);
 }
 
 QTEST_MAIN(TestRadioCommands)

@@ -1,6 +1,9 @@
 #include "cli/radio_session.h"
 
+#include <QDir>
+
 #include "cli/console.h"
+#include "core/image/change_list.h"
 #include "core/image/image_layout.h"
 #include "core/image/parameter_image.h"
 #include "core/protocol/read_messages.h"
@@ -70,18 +73,41 @@ void RadioSession::leave()
     m_console.notices(left.notices);
 }
 
+void RadioSession::setWriteOptions(const WriteOptions& options, int xtal)
+{
+    m_options = options;
+    m_xtal = xtal;
+}
+
 ExitCode RadioSession::update(const Edit& edit)
 {
     ExitCode refusedWith = ExitCode::Failure;
     ParameterImage image;
-    const WriteSequence::Result result =
-        WriteSequence::run(m_transfer, image, [&](ParameterImage& radio) -> std::optional<QString> {
+    WriteSequence sequence(m_transfer);
+    WriteSequence::Result result =
+        sequence.prepare(image, [&](ParameterImage& radio) -> std::optional<QString> {
             const auto refusal = edit(radio);
             if (!refusal)
                 return std::nullopt;
             refusedWith = refusal->code;
             return refusal->message;
         });
+
+    if (result.outcome == WriteSequence::Outcome::Prepared) {
+        m_console.notices(result.notices);
+        for (const ChangeList::Change& change :
+             ChangeList::between(sequence.radioImage(), image, m_xtal))
+            m_console.message(change.line());
+        if (m_options.dryRun) {
+            m_console.message(tr("Dry run: nothing was written."));
+            leave();
+            return ExitCode::Success;
+        }
+        result = sequence.commit(image, m_options.backup ? &m_backups : nullptr);
+        if (!result.backupPath.isEmpty())
+            m_console.message(tr("The radio's configuration before this write is saved in %1.")
+                                  .arg(QDir::toNativeSeparators(result.backupPath)));
+    }
 
     // The outcome first, then configuration mode is left, as the window does it.
     m_console.notices(result.notices);
@@ -95,7 +121,9 @@ ExitCode RadioSession::update(const Edit& edit)
         return ExitCode::Mismatch;
     case WriteSequence::Outcome::Refused:
         return refusedWith;
+    case WriteSequence::Outcome::Prepared:
     case WriteSequence::Outcome::Failed:
+    case WriteSequence::Outcome::NotBackedUp:
     case WriteSequence::Outcome::Aborted:
         break;
     }

@@ -8,6 +8,9 @@
 
 #include "cli/exit_code.h"
 #include "cli/port_options.h"
+#include "cli/write_options.h"
+#include "core/files/backup_store.h"
+#include "core/rules/rate_math.h"
 #include "link/command_exchange.h"
 #include "link/image_transfer.h"
 #include "link/serial_link.h"
@@ -44,9 +47,13 @@ public:
     using Edit = std::function<std::optional<Refusal>(ParameterImage& image)>;
 
     // Write Radio (WriteSequence): enter configuration mode, read the radio's image, let
-    // `edit` change it, write it, read it back and compare; tell the outcome, and leave
-    // configuration mode on every path.
+    // `edit` change it, print what will change, keep the radio's image in the backup folder,
+    // write it, read it back and compare; tell the outcome, and leave configuration mode on
+    // every path. A dry run stops after printing the changes.
     [[nodiscard]] ExitCode update(const Edit& edit);
+    // How update() writes: for real or as a dry run, with or without the backup; `xtal`
+    // gives the interface rates of the change list.
+    void setWriteOptions(const WriteOptions& options, int xtal);
 
 private:
     void showProgress(ImageTransfer::Step step, int block);
@@ -57,4 +64,7 @@ private:
     SerialLink m_link;
     CommandExchange m_exchange;
     ImageTransfer m_transfer;
+    BackupStore m_backups;
+    WriteOptions m_options;
+    int m_xtal = RateMath::DefaultXtal;
 };

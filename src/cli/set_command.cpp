@@ -7,6 +7,7 @@
 #include "cli/parameter_changes.h"
 #include "cli/port_options.h"
 #include "cli/radio_session.h"
+#include "cli/write_options.h"
 #include "core/image/image_decoder.h"
 #include "core/image/image_encoder.h"
 #include "core/settings/app_settings.h"
@@ -18,7 +19,8 @@ QString SetCommand::summary() const
 
 QString SetCommand::synopsis() const
 {
-    return tr("--port P [--baud RATE] [--mark-parity] [--multipoint yes|no] NAME=VALUE...");
+    return tr("--port P [--baud RATE] [--mark-parity] [--multipoint yes|no] [--dry-run] "
+              "[--no-backup] NAME=VALUE...");
 }
 
 QString SetCommand::description() const
@@ -43,14 +45,17 @@ QString SetCommand::description() const
               "Checks that depend on the radio (a time-out below the minimum for the radio's\n"
               "rate, node_number while ZN mode stays off) are made once it has been read: the\n"
               "radio is left unchanged and the exit status is 2. Parameters not named keep the\n"
-              "radio's values, the interface time-out included.")
-        .arg(PortOptions::rateList());
+              "radio's values, the interface time-out included.\n"
+              "\n")
+               .arg(PortOptions::rateList()) +
+           WriteOptions::description();
 }
 
 void SetCommand::configure(QCommandLineParser& parser) const
 {
     parser.addOptions(PortOptions::options());
     parser.addOption(MultipointOption::option());
+    parser.addOptions(WriteOptions::options());
     parser.addPositionalArgument(QStringLiteral("NAME=VALUE"), tr("A parameter and its new value."),
                                  QStringLiteral("NAME=VALUE..."));
 }
@@ -74,6 +79,7 @@ ExitCode SetCommand::run(const Context& context)
         return usageError(console, error);
 
     RadioSession session(*target, context.settings.namedPorts(), console);
+    session.setWriteOptions(WriteOptions::read(context.parser), stored.xtal);
     return session.update([&](ParameterImage& image) -> std::optional<RadioSession::Refusal> {
         auto decoded = ImageDecoder::decode(image, stored.xtal);
         if (!decoded || (!decoded->roleValid && !changes->changesRole()))

@@ -7,6 +7,7 @@
 #include "cli/multipoint_option.h"
 #include "cli/port_options.h"
 #include "cli/radio_session.h"
+#include "cli/write_options.h"
 #include "core/image/image_decoder.h"
 #include "core/image/image_encoder.h"
 #include "core/image/image_layout.h"
@@ -20,7 +21,8 @@ QString WriteCommand::summary() const
 
 QString WriteCommand::synopsis() const
 {
-    return tr("--port P [--baud RATE] [--mark-parity] [--multipoint yes|no] FILE.ee");
+    return tr("--port P [--baud RATE] [--mark-parity] [--multipoint yes|no] [--dry-run] "
+              "[--no-backup] FILE.ee");
 }
 
 QString WriteCommand::description() const
@@ -36,13 +38,16 @@ QString WriteCommand::description() const
               "The interface time-out is the file's own byte. (The window, on loading a file,\n"
               "sets its time-out field to the minimum for the file's rate.)\n"
               "\n"
-              "Exit status 3 when the radio reads back differently from what was written.");
+              "Exit status 3 when the radio reads back differently from what was written.\n"
+              "\n") +
+           WriteOptions::description();
 }
 
 void WriteCommand::configure(QCommandLineParser& parser) const
 {
     parser.addOptions(PortOptions::options());
     parser.addOption(MultipointOption::option());
+    parser.addOptions(WriteOptions::options());
     parser.addPositionalArgument(QStringLiteral("FILE.ee"), tr("The parameter file to write."));
 }
 
@@ -74,6 +79,7 @@ ExitCode WriteCommand::run(const Context& context)
     values.multiBuild = *multipoint;
 
     RadioSession session(*target, context.settings.namedPorts(), console);
+    session.setWriteOptions(WriteOptions::read(context.parser), stored.xtal);
     return session.update([&](ParameterImage& image) -> std::optional<RadioSession::Refusal> {
         const quint8 radioNode = image.value(ImageLayout::NodeNumber);
         if (const auto problem = ImageEncoder::encode(values, image))

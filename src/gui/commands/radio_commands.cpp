@@ -12,6 +12,8 @@
 #include "link/write_sequence.h"
 #include "gui/window/main_window.h"
 #include "gui/window/messages.h"
+#include "core/image/change_list.h"
+#include "gui/form/pending_changes.h"
 
 namespace {
 
@@ -104,10 +106,11 @@ void RadioCommands::readRadio()
     }
     // A decode that meets a value it cannot show says so itself; the read still succeeded.
     (void)m_window.decodeImage();
+    m_window.pendingChanges().referToImage(PendingChanges::Source::Radio, m_window.image());
     Messages::show(&m_window, ReadMessages::succeeded());
 }
 
-bool RadioCommands::confirmWrite()
+bool RadioCommands::confirmWrite(const QString& changes)
 {
     auto& ui = m_window.ui();
     const QString ff = QStringLiteral("FF");
@@ -119,7 +122,7 @@ bool RadioCommands::confirmWrite()
                                  ? tr("This radio is not addressed to any other radio. \r\n"
                                       "Press OK to continue and save these changes to the QDM.")
                                  : tr("Press OK to save these changes to the QDM.");
-    return Messages::show(&m_window, question, Messages::Buttons::OkCancel);
+    return Messages::show(&m_window, question, Messages::Buttons::OkCancel, changes);
 }
 
 void RadioCommands::writeRadio()
@@ -131,48 +134,62 @@ void RadioCommands::writeRadio()
                        tr("You must fill in all of the values before programming the radio."));
         return;
     }
-    if (!confirmWrite())
-        return;
-    // Nothing else can have started while the modal boxes were up.
     std::optional<CommandLock::Hold> hold(std::in_place, m_window.commandLock());
     if (!hold->held())
         return;
 
+    // The question comes once the radio's own image is in: what will change is what the
+    // form lays over that image, including anything the radio changed since it was read.
+    // Until the user says OK the program's image and the form stay as they were.
     m_progress->begin(WriteSteps);
-    LinkNotices notices;
-    const std::optional<QString> outcome = writeInConfigurationMode(notices);
-    if (!outcome) {
+    ParameterImage image = m_window.image();
+    WriteSequence sequence(m_window.transfer());
+    FormValues values;
+    WriteSequence::Result result =
+        sequence.prepare(image, [this, &values](ParameterImage& radio) -> std::optional<QString> {
+            values = FormReader::read(m_window.ui(), m_window.state().multiBuild);
+            if (const auto problem = ImageEncoder::encode(values, radio))
+                return problem->message();
+            return std::nullopt;
+        });
+    if (result.outcome == WriteSequence::Outcome::Aborted) {
         m_progress->end();
         return; // the window is closing; the port has been closed under us
     }
 
-    // The user reads the outcome before the radio is let go; no busy cursor over the boxes.
     m_progress->pauseCursor();
-    showNotices(notices);
-    Messages::show(&m_window, *outcome);
-    m_progress->resumeCursor();
+    showNotices(result.notices);
+    if (result.outcome == WriteSequence::Outcome::Prepared) {
+        const auto changes = ChangeList::between(sequence.radioImage(), image, m_window.state().xtal);
+        if (!confirmWrite(ChangeList::text(changes))) {
+            leave(hold);
+            return;
+        }
+        FormReader::settleMacEntries(m_window.ui(), values);
+        m_progress->resumeCursor();
+        result = sequence.commit(image, &m_backups);
+        if (result.outcome == WriteSequence::Outcome::Aborted) {
+            m_progress->end();
+            return;
+        }
+        m_progress->pauseCursor();
+        showNotices(result.notices);
+    }
+    m_window.image() = image;
+    // The user reads the outcome before the radio is let go; no busy cursor over the boxes.
+    Messages::show(&m_window, result.message, Messages::Buttons::Ok, result.details);
+    // The radio holds the form's values now: they are what the form is compared with.
+    if (result.outcome == WriteSequence::Outcome::Updated)
+        m_window.pendingChanges().referToImage(PendingChanges::Source::Radio, image);
+    leave(hold);
+}
 
+void RadioCommands::leave(std::optional<CommandLock::Hold>& hold)
+{
+    m_progress->resumeCursor();
     const LinkResult left = m_window.transfer().leaveConfigurationMode();
     m_progress->end();
     hold.reset();
     if (!aborted(left))
         showNotices(left.notices);
-}
-
-std::optional<QString> RadioCommands::writeInConfigurationMode(LinkNotices& notices)
-{
-    const WriteSequence::Result result =
-        WriteSequence::run(m_window.transfer(), m_window.image(),
-                           [this](ParameterImage& image) -> std::optional<QString> {
-                               const FormValues values =
-                                   FormReader::read(m_window.ui(), m_window.state().multiBuild);
-                               if (const auto problem = ImageEncoder::encode(values, image))
-                                   return problem->message();
-                               FormReader::settleMacEntries(m_window.ui(), values);
-                               return std::nullopt;
-                           });
-    notices += result.notices;
-    if (result.outcome == WriteSequence::Outcome::Aborted)
-        return std::nullopt;
-    return result.message;
 }

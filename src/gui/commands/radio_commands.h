@@ -3,6 +3,10 @@
 #include <QCoreApplication>
 #include <QObject>
 
+#include <optional>
+
+#include "core/files/backup_store.h"
+#include "gui/commands/command_lock.h"
 #include "link/image_transfer.h"
 
 class MainWindow;
@@ -28,8 +32,9 @@ public:
 
     // Reads the radio's whole image and shows it in the form.
     void readRadio();
-    // Confirms, then in one stay in configuration mode: re-reads the radio, lays the form over
-    // its image, writes it, reads it back to compare, reports, and leaves configuration mode.
+    // In one stay in configuration mode: re-reads the radio, lays the form over its image,
+    // asks the user with the list of what will change, keeps the radio's image in the backup
+    // folder, writes, reads back to compare, reports, and leaves configuration mode.
     void writeRadio();
 
 private:
@@ -37,11 +42,12 @@ private:
     void enableCommands(bool enabled);
     // The link's messages about the port, then nothing else.
     void showNotices(const LinkNotices& notices);
-    [[nodiscard]] bool confirmWrite();
-    // The part of Write Radio that runs in configuration mode; returns the outcome message,
-    // or nothing when the window was closed under it.
-    [[nodiscard]] std::optional<QString> writeInConfigurationMode(LinkNotices& notices);
+    // Asks whether to write; `changes` goes into the box's details.
+    [[nodiscard]] bool confirmWrite(const QString& changes);
+    // Leaves configuration mode and ends the command, then tells what the link had to say.
+    void leave(std::optional<CommandLock::Hold>& hold);
 
     MainWindow& m_window;
     RadioProgress* m_progress;
+    BackupStore m_backups;
 };

@@ -9,6 +9,7 @@
 #include "gui/form/parameter_form.h"
 #include "gui/form/factory_defaults.h"
 #include "gui/form/form_decoder.h"
+#include "gui/form/pending_changes.h"
 #include "gui/window/about_window.h"
 #include "gui/window/accessible_names.h"
 #include "gui/window/app_icon.h"
@@ -36,8 +37,10 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     m_baudRate = new BaudRateSelector(*m_ui.KV_Baud_Comb_Box, *m_ui.KV_BaudBox0,
                                       *m_ui.InterfaceTimeout_Box, m_state, this, this);
     new ParameterForm(m_ui, m_state, this);
+    m_pending = new PendingChanges(m_ui, m_state, *statusBar(), this);
     connect(m_ui.Command2, &QPushButton::clicked, this, [this] {
-        FactoryDefaults::show(m_ui, m_image, m_commandLock, m_settings.defaultKey());
+        if (FactoryDefaults::show(m_ui, m_image, m_commandLock, m_settings.defaultKey()))
+            m_pending->referToForm(PendingChanges::Source::Defaults);
     });
     // Before load: the selections that loading makes reach the panel, which ignores them.
     m_pcSettings = new PcSettingsPanel(
@@ -50,7 +53,12 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     connect(m_ui.Button_Write, &QPushButton::clicked, radio, &RadioCommands::writeRadio);
 
     m_files = new ParameterFiles(
-        m_image, m_commandLock, [this] { decodeImage(); }, this);
+        m_image, m_commandLock,
+        [this] {
+            decodeImage();
+            m_pending->referToImage(PendingChanges::Source::File, m_image);
+        },
+        this);
     connect(m_ui.Command3_1, &QPushButton::clicked, m_files, [this] { m_files->save(); });
     connect(m_ui.Command4_1, &QPushButton::clicked, m_files, [this] { m_files->load(); });
     connect(m_ui.Button_About, &QPushButton::clicked, this, &MainWindow::openAbout);

@@ -17,6 +17,7 @@ class AboutWindow;
 class BaudRateSelector;
 class PcSettingsPanel;
 class ParameterFiles;
+class PendingChanges;
 
 // The utility's one main window. It owns the controls of the inventory (named as the rest of
 // the program refers to them: ui().RFChan1, ui().DES_3, ...), and, for the whole run, the
@@ -56,6 +57,9 @@ public:
     // Shows the parameter image in the form (after Read Radio and Load File). False when the
     // image held a value the form cannot show; the message has been shown then.
     bool decodeImage();
+
+    // The marks of the fields that differ from what the form was last filled from.
+    [[nodiscard]] PendingChanges& pendingChanges() { return *m_pending; }
 
     // Save to File and Load File (Command3, Command4).
     [[nodiscard]] ParameterFiles& parameterFiles() { return *m_files; }
@@ -99,5 +103,6 @@ private:
     BaudRateSelector* m_baudRate = nullptr;
     PcSettingsPanel* m_pcSettings = nullptr;
     ParameterFiles* m_files = nullptr;
+    PendingChanges* m_pending = nullptr;
     QPointer<AboutWindow> m_about;
 };
