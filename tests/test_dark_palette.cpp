@@ -12,9 +12,12 @@
 
 #include <cmath>
 
+#include "gui/commands/parameter_files.h"
+#include "gui/form/pending_changes.h"
 #include "gui/window/about_window.h"
 #include "gui/window/dark_palette.h"
 #include "gui/window/main_window.h"
+#include "support/message_recorder.h"
 
 namespace {
 
@@ -88,6 +91,7 @@ class TestDarkPalette : public QObject
 private Q_SLOTS:
     void initTestCase();
     void encryptionColours();
+    void encryptionKeepsChangeMarks();
     void mainWindowReadable_data();
     void mainWindowReadable();
     void aboutWindowReadable();
@@ -129,6 +133,34 @@ void TestDarkPalette::encryptionColours()
     check(QPalette::Disabled);
     ui.DES_Check->setChecked(true);
     check(QPalette::Active);
+}
+
+// A key box marked as a pending change keeps its tint when encryption is switched off and
+// on: the encryption's colour is the text only.
+void TestDarkPalette::encryptionKeepsChangeMarks()
+{
+    MainWindow window;
+    window.show();
+    auto& ui = window.ui();
+    const QString file = QStringLiteral(QDM_FIXTURES_DIR "/field_unit.ee");
+    window.parameterFiles().setPickers({}, [file](const QString&) { return file; });
+    {
+        MessageRecorder messages;
+        ui.Command4_1->click();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("File successfully loaded.")});
+    }
+    QVERIFY(ui.DES_Check->isChecked());
+    ui.DES_3->setText(QStringLiteral("1"));
+    QVERIFY(window.pendingChanges().isMarked(ui.DES_3));
+    const QColor tint = ui.DES_3->palette().color(QPalette::Active, QPalette::Base);
+    QVERIFY(tint != QApplication::palette(ui.DES_3).color(QPalette::Active, QPalette::Base));
+
+    ui.DES_Check->setChecked(false);
+    ui.DES_Check->setChecked(true);
+    QCOMPARE(ui.DES_3->palette().color(QPalette::Active, QPalette::Base), tint);
+    QCOMPARE(ui.DES_3->palette().color(QPalette::Active, QPalette::Text),
+             DarkPalette::make().color(QPalette::Active, QPalette::Text));
+    QVERIFY(contrast(ui.DES_3->palette().color(QPalette::Active, QPalette::Text), tint) >= 4.5);
 }
 
 void TestDarkPalette::mainWindowReadable_data()
