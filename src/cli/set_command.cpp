@@ -71,7 +71,7 @@ ExitCode SetCommand::run(const Context& context)
         ParameterChanges::parse(context.parser.positionalArguments(), stored.xtal, &error);
     if (!changes)
         return usageError(console, error);
-    const auto target = PortOptions::read(context.parser, &error);
+    const auto target = PortOptions::read(context.parser, context.settings.namedPorts(), &error);
     if (!target)
         return usageError(console, error.isEmpty() ? tr("--port is required.") : error);
     const auto multipoint = MultipointOption::read(context.parser, stored.multiBuild, &error);

@@ -56,7 +56,7 @@ ExitCode WriteCommand::run(const Context& context)
     Console& console = context.console;
     const QStringList files = context.parser.positionalArguments();
     QString error;
-    const auto target = PortOptions::read(context.parser, &error);
+    const auto target = PortOptions::read(context.parser, context.settings.namedPorts(), &error);
     if (!target)
         return usageError(console, error.isEmpty() ? tr("--port is required.") : error);
     if (files.size() != 1)
