@@ -626,18 +626,29 @@ void TestCli::setRefusedByTheRadiosState_data()
 {
     QTest::addColumn<QStringList>("assignments");
     QTest::addColumn<int>("role");
+    QTest::addColumn<int>("address"); // a byte of the radio set to value; -1 for none
+    QTest::addColumn<int>("value");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
 
+    const QString timeout = "Interface Timeout must be set between 5 and 255.";
     QTest::newRow("time-out below the minimum of the radio's 9600")
-        << QStringList{"interface_timeout=4"} << 1 << 2
-        << "Interface Timeout must be set between 5 and 255.";
+        << QStringList{"interface_timeout=4"} << 1 << -1 << 0 << 2 << timeout;
     QTest::newRow("node number while the radio's ZN mode is off")
-        << QStringList{"node_number=7"} << 1 << 2
+        << QStringList{"node_number=7"} << 1 << -1 << 0 << 2
         << "node_number is written only while ZN mode is on";
     QTest::newRow("radio with role byte 3")
-        << QStringList{"rf_channel=20"} << 3 << 1
+        << QStringList{"rf_channel=20"} << 3 << -1 << 0 << 1
         << "Some variables in the radio have invalid values.\nPlease contact technical support.";
+    // The radio's own values go through the same ranges as the changed ones.
+    QTest::newRow("radio's own channel 5")
+        << QStringList{"system_id=7"} << 1 << RfChannel << 5 << 2
+        << "Channel Number has a minimum value of 16 and a maximum value of 47.";
+    QTest::newRow("radio's own time-out below its rate's minimum")
+        << QStringList{"tx_retries=3"} << 1 << InterfaceTimeout << 2 << 2 << timeout;
+    QTest::newRow("ZN mode on over the radio's node number 0")
+        << QStringList{"zn_mode=on"} << 1 << NodeNumber << 0 << 2
+        << "Node Number should be between 1 and 255.";
 }
 
 // Checks that need the radio's image refuse after reading it: nothing is written and
@@ -646,11 +657,15 @@ void TestCli::setRefusedByTheRadiosState()
 {
     QFETCH(QStringList, assignments);
     QFETCH(int, role);
+    QFETCH(int, address);
+    QFETCH(int, value);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
 
     ParameterImage radio = fieldUnit();
     radio.set(Role, static_cast<quint8>(role));
+    if (address >= 0)
+        radio.set(address, static_cast<quint8>(value));
     RadioSimFixture sim;
     QVERIFY2(sim.start({QStringLiteral("--verbose")}, eepromBytes(radio)),
              qPrintable(sim.failure()));
@@ -693,6 +708,17 @@ void TestCli::badFiles_data()
     QTest::newRow("write: a role the window cannot show")
         << "write" << invalidRole
         << "Some variables in the radio have invalid values.\nPlease contact technical support.";
+    // A value outside its field's range, checked as Write Radio checks the window's fields.
+    QTest::newRow("write: channel 5")
+        << "write" << QByteArray(fixture).replace(RfChannel * 4, 2, "05")
+        << "Channel Number has a minimum value of 16 and a maximum value of 47.";
+    QTest::newRow("write: a time-out below the minimum of the file's 9600")
+        << "write" << QByteArray(fixture).replace(InterfaceTimeout * 4, 2, "04")
+        << "Interface Timeout must be set between 5 and 255.";
+    QTest::newRow("write: node number 0 in ZN mode")
+        << "write"
+        << QByteArray(fixture).replace(ZnMode * 4, 2, "E3").replace(NodeNumber * 4, 2, "00")
+        << "Node Number should be between 1 and 255.";
 }
 
 // A file that cannot be used is refused whole, before any port is opened.
