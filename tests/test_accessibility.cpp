@@ -146,6 +146,7 @@ void TestAccessibility::names_data()
     QTest::newRow("Combo2") << "System Config";
     QTest::newRow("DES_Check") << "Data Encryption";
     QTest::newRow("Button_Read") << "Read Radio";
+    QTest::newRow("Button_Find") << "Locate Radio";
 }
 
 void TestAccessibility::names()

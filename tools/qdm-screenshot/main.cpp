@@ -58,7 +58,9 @@ int main(int argc, char* argv[])
     if (parser.isSet(dark))
         QApplication::setPalette(DarkPalette::make());
 
-    QStringList simArguments;
+    // The window's PC side stands at its default 57600 bit/s; the radio is told to listen
+    // there whatever rate its image holds, so the picture is the same for every image.
+    QStringList simArguments{QStringLiteral("--rate"), QStringLiteral("57600")};
     if (parser.isSet(eeprom))
         simArguments << QStringLiteral("--eeprom") << parser.value(eeprom);
     QProcess sim;
