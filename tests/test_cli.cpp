@@ -7,9 +7,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
+#include <sys/stat.h>
+
+#include "core/files/ee_format.h"
 #include "core/image/image_layout.h"
 #include "core/image/parameter_image.h"
-#include "core/files/ee_format.h"
+#include "link/serial_link.h"
 #include "support/radio_sim_fixture.h"
 #include "support/sample_image.h"
 
@@ -17,8 +22,8 @@ using namespace ImageLayout;
 
 namespace {
 
-// The test radios' images hold other rates; the tool's PC side stands at 57600, so the simulated radio is
-// given the PC's rate.
+// The test radios' images hold other rates; the tool's PC side stands at 57600, so the simulated
+// radio is given the PC's rate.
 const QStringList AtPcRate{QStringLiteral("--rate"), QStringLiteral("57600")};
 
 // tests/fixtures/field_unit.ee, a radio configured in the field. Its parameters: firmware
@@ -126,6 +131,16 @@ private Q_SLOTS:
     void help();
     void scanFindsRadios();
     void scanReportsNone();
+    void scriptInputs_data();
+    void scriptInputs();
+    void outputThatCannotBeWritten_data();
+    void outputThatCannotBeWritten();
+    void readOntoSpecialFiles_data();
+    void readOntoSpecialFiles();
+    void secondNameOfAHeldPortIsRefused();
+    void portNameKeepsItsBlanks();
+    void sameDeviceTwice_data();
+    void sameDeviceTwice();
     void changesListedAndBackupKept_data();
     void changesListedAndBackupKept();
     void dryRunWritesNothing_data();
@@ -135,6 +150,14 @@ private Q_SLOTS:
 private:
     // Runs qdm-cli with the test's own settings store and waits for it (bounded).
     Run cli(const QStringList& arguments, const QByteArray& input = {});
+    // Runs a bash script as a production script would run qdm-cli. It sees $CLI, $FILE (the
+    // fixture), $OTHER (the fixture on channel 31), $PORT (the simulator, when given), $FIFO
+    // (a new named pipe) and $OUT (a path in the test's folder), and the function `slowly`,
+    // which copies a file to standard output in two parts with pauses, as a generator
+    // that takes its time would.
+    Run script(const QString& text, const QString& port = {});
+    Run runProgram(const QString& program, const QStringList& arguments, const QByteArray& input,
+                   const QMap<QString, QString>& variables = {});
     // The parameters of an image file as show --json gives them.
     QJsonObject shown(const QString& path);
     QString writeImage(const QString& name, const ParameterImage& image);
@@ -167,12 +190,47 @@ void TestCli::initTestCase()
 
 Run TestCli::cli(const QStringList& arguments, const QByteArray& input)
 {
+    return runProgram(QStringLiteral(QDM_CLI), arguments, input);
+}
+
+Run TestCli::script(const QString& text, const QString& port)
+{
+    const QString fifo = m_files.filePath(QStringLiteral("pipe"));
+    const QString out = m_files.filePath(QStringLiteral("out"));
+    QFile::remove(fifo);
+    QFile::remove(out);
+    if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0)
+        qWarning("mkfifo %s failed", qPrintable(fifo));
+    ParameterImage other = fieldUnit();
+    other.set(RfChannel, 31);
+
+    const QString prelude = QStringLiteral(
+        "slowly() { sleep 0.1; head -c 102 \"$1\"; sleep 0.2; tail -c +103 \"$1\"; }\n");
+    // Writers into the pipe that nobody opened are not left behind.
+    const QString ending =
+        QStringLiteral("\nstatus=$?; kill $(jobs -p) 2>/dev/null; exit $status\n");
+    const QMap<QString, QString> variables{
+        {QStringLiteral("CLI"), QStringLiteral(QDM_CLI)},
+        {QStringLiteral("FILE"), fieldUnitPath()},
+        {QStringLiteral("OTHER"), writeImage(QStringLiteral("other.ee"), other)},
+        {QStringLiteral("PORT"), port},
+        {QStringLiteral("FIFO"), fifo},
+        {QStringLiteral("OUT"), out}};
+    return runProgram(QStringLiteral("bash"), {QStringLiteral("-c"), prelude + text + ending}, {},
+                      variables);
+}
+
+Run TestCli::runProgram(const QString& program, const QStringList& arguments,
+                        const QByteArray& input, const QMap<QString, QString>& variables)
+{
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_dataHome.isEmpty() ? m_data.path() : m_dataHome);
+    for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+        env.insert(it.key(), it.value());
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(QDM_CLI), arguments);
+    process.start(program, arguments);
     Run run;
     if (!process.waitForStarted(10000))
         return run;
@@ -465,8 +523,9 @@ void TestCli::setChangesNamedParameters()
     QFETCH(QString, note);
 
     RadioSimFixture sim;
-    QVERIFY2(sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
-             qPrintable(sim.failure()));
+    QVERIFY2(
+        sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+        qPrintable(sim.failure()));
     const Run set =
         cli(QStringList{QStringLiteral("set"), QStringLiteral("--port"), sim.devicePath(),
                         QStringLiteral("--multipoint"), QStringLiteral("yes")} +
@@ -548,8 +607,9 @@ void TestCli::setRefusedBeforeAnythingIsSent()
     QFETCH(QString, message);
 
     RadioSimFixture sim;
-    QVERIFY2(sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
-             qPrintable(sim.failure()));
+    QVERIFY2(
+        sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+        qPrintable(sim.failure()));
     const QByteArray before = fileBytes(sim.eepromPath());
 
     const Run set =
@@ -575,18 +635,29 @@ void TestCli::setRefusedByTheRadiosState_data()
 {
     QTest::addColumn<QStringList>("assignments");
     QTest::addColumn<int>("role");
+    QTest::addColumn<int>("address"); // a byte of the radio set to value; -1 for none
+    QTest::addColumn<int>("value");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
 
+    const QString timeout = "Interface Timeout must be set between 5 and 255.";
     QTest::newRow("time-out below the minimum of the radio's 9600")
-        << QStringList{"interface_timeout=4"} << 1 << 2
-        << "Interface Timeout must be set between 5 and 255.";
+        << QStringList{"interface_timeout=4"} << 1 << -1 << 0 << 2 << timeout;
     QTest::newRow("node number while the radio's ZN mode is off")
-        << QStringList{"node_number=7"} << 1 << 2
+        << QStringList{"node_number=7"} << 1 << -1 << 0 << 2
         << "node_number is written only while ZN mode is on";
     QTest::newRow("radio with role byte 3")
-        << QStringList{"rf_channel=20"} << 3 << 1
+        << QStringList{"rf_channel=20"} << 3 << -1 << 0 << 1
         << "Some variables in the radio have invalid values.\nPlease contact technical support.";
+    // The radio's own values go through the same ranges as the changed ones.
+    QTest::newRow("radio's own channel 5")
+        << QStringList{"system_id=7"} << 1 << RfChannel << 5 << 2
+        << "Channel Number has a minimum value of 16 and a maximum value of 47.";
+    QTest::newRow("radio's own time-out below its rate's minimum")
+        << QStringList{"tx_retries=3"} << 1 << InterfaceTimeout << 2 << 2 << timeout;
+    QTest::newRow("ZN mode on over the radio's node number 0")
+        << QStringList{"zn_mode=on"} << 1 << NodeNumber << 0 << 2
+        << "Node Number should be between 1 and 255.";
 }
 
 // Checks that need the radio's image refuse after reading it: nothing is written and
@@ -595,11 +666,15 @@ void TestCli::setRefusedByTheRadiosState()
 {
     QFETCH(QStringList, assignments);
     QFETCH(int, role);
+    QFETCH(int, address);
+    QFETCH(int, value);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
 
     ParameterImage radio = fieldUnit();
     radio.set(Role, static_cast<quint8>(role));
+    if (address >= 0)
+        radio.set(address, static_cast<quint8>(value));
     RadioSimFixture sim;
     QVERIFY2(sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(radio)),
              qPrintable(sim.failure()));
@@ -642,6 +717,17 @@ void TestCli::badFiles_data()
     QTest::newRow("write: a role the window cannot show")
         << "write" << invalidRole
         << "Some variables in the radio have invalid values.\nPlease contact technical support.";
+    // A value outside its field's range, checked as Write Radio checks the window's fields.
+    QTest::newRow("write: channel 5")
+        << "write" << QByteArray(fixture).replace(RfChannel * 4, 2, "05")
+        << "Channel Number has a minimum value of 16 and a maximum value of 47.";
+    QTest::newRow("write: a time-out below the minimum of the file's 9600")
+        << "write" << QByteArray(fixture).replace(InterfaceTimeout * 4, 2, "04")
+        << "Interface Timeout must be set between 5 and 255.";
+    QTest::newRow("write: node number 0 in ZN mode")
+        << "write"
+        << QByteArray(fixture).replace(ZnMode * 4, 2, "E3").replace(NodeNumber * 4, 2, "00")
+        << "Node Number should be between 1 and 255.";
 }
 
 // A file that cannot be used is refused whole, before any port is opened.
@@ -762,7 +848,8 @@ void TestCli::radioFailures()
     QFETCH(bool, leaves);
 
     RadioSimFixture sim;
-    QVERIFY2(sim.start(AtPcRate + faults + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+    QVERIFY2(sim.start(AtPcRate + faults + QStringList{QStringLiteral("--verbose")},
+                       eepromBytes(fieldUnit())),
              qPrintable(sim.failure()));
     const QByteArray before = fileBytes(sim.eepromPath());
     if (!arguments.contains(QStringLiteral("--port")))
@@ -854,6 +941,9 @@ void TestCli::usageErrors_data()
                                   << "qdm-cli read: --port COM17: the port list runs";
     QTest::newRow("--port COM0") << QStringList{"read", "--port", "com0"}
                                  << "qdm-cli read: --port com0: the port list runs";
+    QTest::newRow("--port of two radios")
+        << QStringList{"read", "--port", "/dev/qdm-no-port-a", "--port", "/dev/qdm-no-port-b"}
+        << "qdm-cli read: --port names one radio; 2 were given.";
     QTest::newRow("--baud 300") << QStringList{"read", "--port", "COM1", "--baud", "300"}
                                 << "qdm-cli read: --baud 300: the rate must be one of";
     QTest::newRow("show with file and port")
@@ -920,6 +1010,219 @@ void TestCli::help()
     const QString text = QString::fromLocal8Bit(run.out);
     QVERIFY2(text.startsWith(usage), qPrintable(text));
     QVERIFY2(text.contains(mentions), qPrintable(text));
+}
+
+void TestCli::scriptInputs_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("check"); // json: stdout is the fixture's; diff; radio
+
+    QTest::newRow("show: named pipe")
+        << "slowly \"$FILE\" > \"$FIFO\" &\n\"$CLI\" show --json \"$FIFO\""
+        << "json";
+    QTest::newRow("show: process substitution") << "\"$CLI\" show --json <(slowly \"$FILE\")"
+                                                << "json";
+    QTest::newRow("diff: process substitution and named pipe")
+        << "slowly \"$OTHER\" > \"$FIFO\" &\n\"$CLI\" diff <(slowly \"$FILE\") \"$FIFO\""
+        << "diff";
+    QTest::newRow("write: process substitution")
+        << "\"$CLI\" write --port \"$PORT\" --multipoint no <(slowly \"$FILE\")"
+        << "radio";
+    QTest::newRow("write: named pipe")
+        << "slowly \"$FILE\" > \"$FIFO\" &\n\"$CLI\" write --port \"$PORT\" --multipoint no "
+           "\"$FIFO\""
+        << "radio";
+}
+
+// A parameter file from a generator that takes its time, through a pipe, is read whole.
+void TestCli::scriptInputs()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, check);
+
+    ParameterImage radio = fieldUnit();
+    radio.set(RfChannel, 20);
+    RadioSimFixture sim;
+    QVERIFY2(sim.start(AtPcRate, eepromBytes(radio)), qPrintable(sim.failure()));
+
+    const Run run = script(text, sim.devicePath());
+    if (check == QLatin1String("json")) {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(QJsonDocument::fromJson(run.out).object(), m_fieldUnit);
+    } else if (check == QLatin1String("diff")) {
+        QVERIFY2(run.exitCode == 1, qPrintable(run.err));
+        QCOMPARE(run.out, QByteArray("rf_channel: 30 -> 31\n"));
+        QCOMPARE(run.err, QString());
+    } else {
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(shown(sim.eepromPath()), m_fieldUnit);
+    }
+}
+
+void TestCli::outputThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+
+    const QString full = QStringLiteral("standard output: No space left on device");
+    QTest::newRow("read to a full device") << "\"$CLI\" read --port \"$PORT\" > /dev/full" << full;
+    QTest::newRow("read -o onto a full device") << "\"$CLI\" read --port \"$PORT\" -o /dev/full"
+                                                << "/dev/full: No space left on device";
+    QTest::newRow("show to a full device") << "\"$CLI\" show \"$FILE\" > /dev/full" << full;
+    QTest::newRow("show --json to a full device")
+        << "\"$CLI\" show --json --port \"$PORT\" > /dev/full" << full;
+    QTest::newRow("diff to a full device")
+        << "\"$CLI\" diff \"$FILE\" \"$OTHER\" > /dev/full" << full;
+    QTest::newRow("help to a full device") << "\"$CLI\" --help > /dev/full" << full;
+    QTest::newRow("show with standard output closed") << "\"$CLI\" show \"$FILE\" >&-"
+                                                      << "standard output: Bad file descriptor";
+}
+
+// Output that does not reach its place is a failure, said with the system's reason; nothing
+// claims success.
+void TestCli::outputThatCannotBeWritten()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+
+    RadioSimFixture sim;
+    QVERIFY2(sim.start(AtPcRate, eepromBytes(fieldUnit())), qPrintable(sim.failure()));
+    const Run run = script(text, sim.devicePath());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QStringLiteral("successful")), qPrintable(run.err));
+    // The device is still the device, not a file renamed over it.
+    struct stat info;
+    QVERIFY(::stat("/dev/full", &info) == 0 && S_ISCHR(info.st_mode));
+}
+
+void TestCli::readOntoSpecialFiles_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("named pipe")
+        << "cat \"$FIFO\" > \"$OUT\" &\n"
+           "\"$CLI\" read --port \"$PORT\" -o \"$FIFO\"; s=$?; wait; (exit $s)";
+    QTest::newRow("process substitution")
+        << "\"$CLI\" read --port \"$PORT\" -o >(cat > \"$OUT\"); s=$?; wait $!; (exit $s)";
+}
+
+// -o onto a pipe writes into it: its reader gets the whole image and the pipe stays a pipe.
+void TestCli::readOntoSpecialFiles()
+{
+    QFETCH(QString, text);
+
+    RadioSimFixture sim;
+    QVERIFY2(sim.start(AtPcRate, eepromBytes(fieldUnit())), qPrintable(sim.failure()));
+    const Run run = script(text, sim.devicePath());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(run.err.contains(QStringLiteral("Read successful.")));
+    const QByteArray delivered = fileBytes(m_files.filePath(QStringLiteral("out")));
+    QCOMPARE(delivered.size(), EeFormat::FileSize);
+    QCOMPARE(delivered, fileBytes(fieldUnitPath()));
+    struct stat info;
+    const QByteArray pipe = QFile::encodeName(m_files.filePath(QStringLiteral("pipe")));
+    QVERIFY(::lstat(pipe.constData(), &info) == 0 && S_ISFIFO(info.st_mode));
+}
+
+// The port lock belongs to the device: while one program holds the simulator's port, a
+// second one opening it through the simulator's link is refused; once it is free, the link
+// reaches the radio.
+void TestCli::secondNameOfAHeldPortIsRefused()
+{
+    const QString link = m_files.filePath(QStringLiteral("radio-link"));
+    RadioSimFixture sim;
+    QVERIFY2(sim.start(AtPcRate +
+                           QStringList{QStringLiteral("--verbose"), QStringLiteral("--link"), link},
+                       eepromBytes(fieldUnit())),
+             qPrintable(sim.failure()));
+    const QStringList read{QStringLiteral("read"), QStringLiteral("--port"), link};
+
+    auto holder = std::make_unique<SerialLink>();
+    holder->setPortDirectory(sim.portDirectory());
+    QVERIFY2(holder->open(), qPrintable(holder->errorDetails()));
+    const Run refused = cli(read);
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.startsWith(QStringLiteral(
+                 "Unable to open port.  Check to see that no other programs are using the port.")),
+             qPrintable(refused.err));
+    QVERIFY2(refused.err.contains(QStringLiteral("the device %1").arg(sim.devicePath())),
+             qPrintable(refused.err));
+    QVERIFY(refused.out.isEmpty());
+
+    holder.reset();
+    const Run free = cli(read);
+    QVERIFY2(free.exitCode == 0, qPrintable(free.err));
+    QCOMPARE(free.out, fileBytes(fieldUnitPath()));
+
+    // The radio heard from the second program once only: when it was free.
+    sim.stop();
+    const QString sent = sentToRadio(sim.process().readAllStandardError());
+    QCOMPARE(sent.count(QStringLiteral("41 54 2B 2B 2B 0D")), 1);
+}
+
+// A device whose name ends in a blank is opened by that name.
+void TestCli::portNameKeepsItsBlanks()
+{
+    RadioSimFixture sim;
+    QVERIFY2(sim.start(AtPcRate, eepromBytes(fieldUnit())), qPrintable(sim.failure()));
+    const QString link = m_files.filePath(QStringLiteral(" radio "));
+    QFile::remove(link);
+    QVERIFY(QFile::link(sim.devicePath(), link));
+
+    const Run read = cli({QStringLiteral("read"), QStringLiteral("--port"), link});
+    QVERIFY2(read.exitCode == 0, qPrintable(read.err));
+    QCOMPARE(read.out, fileBytes(fieldUnitPath()));
+}
+
+void TestCli::sameDeviceTwice_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // DEVICE and LINK stand for the two names
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+
+    QTest::newRow("read: the device, then its link")
+        << QStringList{"read", "--port", "DEVICE", "--port", "LINK"} << "DEVICE"
+        << "LINK";
+    QTest::newRow("set: the link, then the device")
+        << QStringList{"set", "--port", "LINK", "rf_channel=20", "--port", "DEVICE"} << "LINK"
+        << "DEVICE";
+    QTest::newRow("write: COM1 from [Ports], then the link")
+        << QStringList{"write", "--port", "COM1", "--port", "LINK", fieldUnitPath()} << "COM1"
+        << "LINK";
+    QTest::newRow("show: the link twice")
+        << QStringList{"show", "--port", "LINK", "--port", "LINK"} << "LINK"
+        << "LINK";
+}
+
+// One command line that names one device twice is refused before anything is sent.
+void TestCli::sameDeviceTwice()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+
+    const QString link = m_files.filePath(QStringLiteral("radio-link"));
+    RadioSimFixture sim;
+    QVERIFY2(sim.start(AtPcRate +
+                       QStringList{QStringLiteral("--verbose"), QStringLiteral("--link"), link}),
+             qPrintable(sim.failure()));
+    sim.pointSettingsAt(QStringLiteral(QDM_WINDOW_SETTINGS_NAME), 1);
+    const auto name = [&](QString text) {
+        return text.replace(QStringLiteral("DEVICE"), sim.devicePath())
+            .replace(QStringLiteral("LINK"), link);
+    };
+    for (QString& argument : arguments)
+        argument = name(argument);
+
+    const Run run = cli(arguments);
+    QCOMPARE(run.exitCode, 2);
+    const QString message = QStringLiteral("--port %1 and --port %2 are the same device, %3.")
+                                .arg(name(first), name(second), sim.devicePath());
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+
+    sim.stop();
+    QCOMPARE(sentToRadio(sim.process().readAllStandardError()), QString());
 }
 
 QStringList TestCli::backups(const QString& mac) const
@@ -1028,8 +1331,9 @@ void TestCli::dryRunWritesNothing()
     arguments.replaceInStrings(QStringLiteral("FILE"), writeImage(QStringLiteral("dry.ee"), file));
     QDir(m_data.filePath(QStringLiteral("QDM"))).removeRecursively();
     RadioSimFixture sim;
-    QVERIFY2(sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
-             qPrintable(sim.failure()));
+    QVERIFY2(
+        sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+        qPrintable(sim.failure()));
     const QByteArray before = fileBytes(sim.eepromPath());
     arguments.insert(1, QStringLiteral("--port"));
     arguments.insert(2, sim.devicePath());
@@ -1057,8 +1361,9 @@ void TestCli::unwritableBackupStopsTheWrite()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     RadioSimFixture sim;
-    QVERIFY2(sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
-             qPrintable(sim.failure()));
+    QVERIFY2(
+        sim.start(AtPcRate + QStringList{QStringLiteral("--verbose")}, eepromBytes(fieldUnit())),
+        qPrintable(sim.failure()));
     const QByteArray before = fileBytes(sim.eepromPath());
 
     m_dataHome = blocker;
@@ -1105,7 +1410,8 @@ void TestCli::scanFindsRadios()
              slow.devicePath() +
                  "  9600 bit/s  MAC 00 11 22 33 0A FF  firmware 1.11  Server  RF channel 20\n");
 
-    const Run two = cli({"scan", "--port", slow.devicePath(), "--port", fast.devicePath(), "--json"});
+    const Run two =
+        cli({"scan", "--port", slow.devicePath(), "--port", fast.devicePath(), "--json"});
     QCOMPARE(two.exitCode, 0);
     const QJsonArray radios = QJsonDocument::fromJson(two.out).array();
     QCOMPARE(radios.size(), 2);

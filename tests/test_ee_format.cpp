@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include <algorithm>
+
 #include "core/image/image_layout.h"
 #include "core/files/ee_format.h"
 
@@ -15,7 +17,41 @@ private Q_SLOTS:
     void suggestedName();
     void parse_data();
     void parse();
+    void readsAPipeWhoseWriterIsSlow();
 };
+
+namespace {
+
+// A pipe whose writer is slower than its reader: it never has anything waiting (a reader
+// that asks is told it is at its end), yet each read brings a few more bytes, until the
+// writer closes it.
+class SlowPipe : public QIODevice
+{
+public:
+    explicit SlowPipe(QByteArray text) : m_text(std::move(text))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_at >= m_text.size())
+            return -1; // the writer has closed its end
+        const qint64 count = std::min<qint64>({maxSize, 3, m_text.size() - m_at});
+        std::copy_n(m_text.constData() + m_at, count, data);
+        m_at += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_text;
+    qint64 m_at = 0;
+};
+
+} // namespace
 
 static QByteArray lines(const QList<QByteArray>& body, const QByteArray& end = "\r\n")
 {
@@ -146,6 +182,16 @@ void TestEeFormat::parse_data()
                                            QList<QByteArray>{QByteArray(5000, '0')} +
                                            repeated("00", 251))
                                   << int(P::LineTooLong) << 5 << 0 << 0;
+    // The limit is 1024 characters before the line end; a last line without one may hold a
+    // character more, and only what follows the cut tells the two apart.
+    QTest::newRow("last line of 1025 zeros without line end")
+        << lines(repeated("01", 255)) + QByteArray(1025, '0') << ok << 0 << 1 << 0;
+    QTest::newRow("last line of 1025 zeros with line end")
+        << lines(repeated("01", 255)) + QByteArray(1025, '0') + "\n"
+        << int(P::LineTooLong) << 256 << 0 << 0;
+    QTest::newRow("last line of 1026 zeros without line end")
+        << lines(repeated("01", 255)) + QByteArray(1026, '0') << int(P::LineTooLong) << 256 << 0
+        << 0;
 }
 
 void TestEeFormat::parse()
@@ -164,6 +210,24 @@ void TestEeFormat::parse()
     } else {
         QCOMPARE(parsed.line, line);
     }
+}
+
+void TestEeFormat::readsAPipeWhoseWriterIsSlow()
+{
+    QByteArray text;
+    for (int address = 0; address < ParameterImage::Size; ++address)
+        text += EeFormat::hexText(static_cast<quint8>(address)) + "\r\n";
+    SlowPipe pipe(text);
+    const EeFormat::Parsed parsed = EeFormat::read(pipe);
+    QVERIFY2(parsed.ok(), qPrintable(QString::number(int(parsed.problem))));
+    QCOMPARE(int(parsed.bytes.front()), 0);
+    QCOMPARE(int(parsed.bytes.back()), 255);
+
+    // The whole-file checks hold as for a file.
+    SlowPipe shortPipe(text.left(255 * 4));
+    const EeFormat::Parsed cut = EeFormat::read(shortPipe);
+    QCOMPARE(int(cut.problem), int(EeFormat::Problem::TooFewLines));
+    QCOMPARE(cut.line, 256);
 }
 
 QTEST_GUILESS_MAIN(TestEeFormat)

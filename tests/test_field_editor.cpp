@@ -24,6 +24,9 @@ private Q_SLOTS:
     void messageFollowsTheFocus();
     void enteringSelectsAll_data();
     void enteringSelectsAll();
+    void focusWithoutVisitReason_data();
+    void focusWithoutVisitReason();
+    void backToABoxLeftUnchecked();
 
 private:
     [[nodiscard]] QWidget* widget(const QString& name) const;
@@ -438,6 +441,79 @@ void TestFieldEditor::enteringSelectsAll()
     // Typed over; Esc brings back what it held on entry.
     QVERIFY(FormTypist::type(QStringLiteral("4{Esc}")));
     QCOMPARE(edit->text(), QStringLiteral("12"));
+}
+
+void TestFieldEditor::focusWithoutVisitReason_data()
+{
+    QTest::addColumn<int>("reason"); // Qt::FocusReason
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("channel"); // the channel afterwards
+    QTest::addColumn<QString>("message");
+
+    const QString rfMsg =
+        QStringLiteral("Channel Number has a minimum value of 16 and a maximum value of 47.");
+    QTest::newRow("activation, channel out of range") << int(Qt::ActiveWindowFocusReason) << "5"
+                                                      << "20" << rfMsg;
+    QTest::newRow("activation, channel in range") << int(Qt::ActiveWindowFocusReason) << "33"
+                                                  << "33" << QString();
+    QTest::newRow("popup, channel out of range") << int(Qt::PopupFocusReason) << "5"
+                                                 << "20" << rfMsg;
+    QTest::newRow("menu bar, channel emptied") << int(Qt::MenuBarFocusReason) << "{Del}"
+                                               << "20" << QString();
+    QTest::newRow("activation, channel untouched") << int(Qt::ActiveWindowFocusReason) << ""
+                                                   << "20" << QString();
+}
+
+// The focus can reach another box with the reason of the window's activation (a click into
+// an inactive window, delivered before the activation) or of a popup or the menu bar. The
+// box gained is entered all the same, and the box left behind is checked if it was edited.
+void TestFieldEditor::focusWithoutVisitReason()
+{
+    QFETCH(int, reason);
+    QFETCH(QString, typed);
+    QFETCH(QString, channel);
+    QFETCH(QString, message);
+
+    QLineEdit* rf = box(QStringLiteral("RFChan1"));
+    QLineEdit* retries = box(QStringLiteral("TXRetries"));
+    rf->setText(QStringLiteral("20"));
+    retries->setText(QStringLiteral("16"));
+    rf->setFocus(Qt::OtherFocusReason);
+    QVERIFY(FormTypist::type(typed));
+
+    retries->setFocus(static_cast<Qt::FocusReason>(reason));
+    QCoreApplication::sendPostedEvents();
+
+    QCOMPARE(rf->text(), channel);
+    QCOMPARE(m_messages->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QVERIFY(retries->hasFocus());
+    QCOMPARE(retries->selectedText(), QStringLiteral("16"));
+    // Esc brings back the text of the box it is typed in, not that of the box left behind.
+    QVERIFY(FormTypist::type(QStringLiteral("9{Esc}")));
+    QCOMPARE(retries->text(), QStringLiteral("16"));
+}
+
+// A box left with the activation's reason to a control without an editor, and then clicked
+// again, is checked before it is entered anew: its edit is not taken as the text to go back to.
+void TestFieldEditor::backToABoxLeftUnchecked()
+{
+    QLineEdit* rf = box(QStringLiteral("RFChan1"));
+    rf->setText(QStringLiteral("20"));
+    rf->setFocus(Qt::OtherFocusReason);
+    QVERIFY(FormTypist::type(QStringLiteral("5")));
+    widget(QStringLiteral("Command2"))->setFocus(Qt::ActiveWindowFocusReason);
+    QCOMPARE(rf->text(), QStringLiteral("5"));
+
+    rf->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::sendPostedEvents();
+
+    QCOMPARE(rf->text(), QStringLiteral("20"));
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral(
+                 "Channel Number has a minimum value of 16 and a maximum value of 47.")});
+    QCOMPARE(rf->selectedText(), QStringLiteral("20"));
+    QVERIFY(FormTypist::type(QStringLiteral("3{Esc}")));
+    QCOMPARE(rf->text(), QStringLiteral("20"));
 }
 
 QTEST_MAIN(TestFieldEditor)

@@ -25,8 +25,8 @@ private Q_SLOTS:
     void controlClickOnMacLabel();
     void hiddenMacBoxesAreEmptied();
     void encryptionColours();
-    void rangeHintPassesFocus_data();
-    void rangeHintPassesFocus();
+    void rangeHintEntersItsField_data();
+    void rangeHintEntersItsField();
 
 private:
     [[nodiscard]] QWidget* widget(const QString& name) const;
@@ -211,45 +211,76 @@ void TestFormRules::encryptionColours()
     QCOMPARE(colours(), allBlack);
 }
 
-void TestFormRules::rangeHintPassesFocus_data()
+void TestFormRules::rangeHintEntersItsField_data()
 {
     QTest::addColumn<QString>("hintName");
     QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("hintText");
 
-    QTest::newRow("Range: 16 - 47") << "Text1"
-                                    << "RFChan1";
-    QTest::newRow("retries range") << "Text2"
-                                   << "TXRetries";
-    QTest::newRow("broadcast range") << "Text3"
-                                     << "BCastCount";
-    QTest::newRow("system id range") << "Text4"
-                                     << "sys1";
-    QTest::newRow("Range: 1 - 255") << "Text6"
-                                    << "Text5";
+    QTest::newRow("channel") << "Text1"
+                             << "RFChan1"
+                             << "Range: 16 - 47";
+    QTest::newRow("retries") << "Text2"
+                             << "TXRetries"
+                             << "Range: 0 - 255";
+    QTest::newRow("broadcast") << "Text3"
+                               << "BCastCount"
+                               << "Range: 0 - 255";
+    QTest::newRow("system id") << "Text4"
+                               << "sys1"
+                               << "Range: 0 - 255";
+    QTest::newRow("node number") << "Text6"
+                                 << "Text5"
+                                 << "Range: 1 - 255";
 }
 
-// Typing into a range hint goes on in its field, which is entered as usual.
-void TestFormRules::rangeHintPassesFocus()
+// A click on the right end of a field lands in its range hint; typing then goes on in the
+// field, entered as any other way in enters it, and the hint keeps its text.
+void TestFormRules::rangeHintEntersItsField()
 {
     QFETCH(QString, hintName);
     QFETCH(QString, fieldName);
+    QFETCH(QString, hintText);
 
     QLineEdit* hint = box(hintName);
     QLineEdit* field = box(fieldName);
     field->show();
     hint->show();
     field->setText(QStringLiteral("33"));
-    QTest::mouseClick(hint, Qt::LeftButton);
-    QVERIFY(hint->hasFocus());
+    const QPoint rightEnd = field->mapTo(m_window.get(), QPoint(field->width() - 4, 4));
+    QCOMPARE(m_window->childAt(rightEnd), hint);
 
-    QVERIFY(FormTypist::type(QStringLiteral("x")));
+    QTest::mouseClick(hint, Qt::LeftButton);
     QVERIFY(field->hasFocus());
     QCOMPARE(field->selectedText(), QStringLiteral("33"));
-    QVERIFY(FormTypist::type(QStringLiteral("4{Esc}")));
+    QVERIFY(FormTypist::type(QStringLiteral("20")));
+    QCOMPARE(field->text(), QStringLiteral("20"));
+    QCOMPARE(hint->text(), hintText);
+
+    // Clicked again while the field is being edited: all selected, nothing checked or saved
+    // anew, so Esc still brings back the text from entry.
+    QTest::mouseClick(hint, Qt::LeftButton);
+    QVERIFY(field->hasFocus());
+    QCOMPARE(field->selectedText(), QStringLiteral("20"));
+    QVERIFY(FormTypist::type(QStringLiteral("{Esc}")));
     QCOMPARE(field->text(), QStringLiteral("33"));
+
+    // Focus given to the hint by the program goes on to the field.
+    parkFocus();
+    hint->setFocus(Qt::OtherFocusReason);
+    QVERIFY(field->hasFocus());
+    QCOMPARE(field->selectedText(), QStringLiteral("33"));
+
+    // A key that reaches the hint itself is typed into the field, entered first.
+    parkFocus();
+    QTest::keyClick(hint, Qt::Key_1, Qt::NoModifier);
+    QTest::keyClick(hint, Qt::Key_9, Qt::NoModifier);
+    QCOMPARE(field->text(), QStringLiteral("19"));
+    QCOMPARE(hint->text(), hintText);
     QCOMPARE(m_messages->texts(), QStringList());
+
+    parkFocus();
     if (fieldName == QLatin1String("Text5")) {
-        parkFocus();
         field->hide();
         hint->hide();
     }

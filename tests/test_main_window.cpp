@@ -303,10 +303,11 @@ void TestMainWindow::tabOrder()
     } while (w != start && chain.size() <= expected.size());
     QCOMPARE(chain, expected);
 
-    // The range hints take a click but are no tab stops.
+    // The range hints are no tab stops; they take no focus of their own either (a click on
+    // one enters its field).
     for (QLineEdit* hint : {window.ui().Text1, window.ui().Text2, window.ui().Text3,
                             window.ui().Text4, window.ui().Text6})
-        QCOMPARE(hint->focusPolicy(), Qt::ClickFocus);
+        QCOMPARE(hint->focusPolicy(), Qt::NoFocus);
 }
 
 void TestMainWindow::timer3()

@@ -1,5 +1,9 @@
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "link/device_path.h"
 #include "link/port_directory.h"
 
 using Known = QList<PortDirectory::KnownPort>;
@@ -17,6 +21,16 @@ private Q_SLOTS:
     void namedLinkToKnownPortIsNumberedOnce();
     void refreshKeepsNumbers_data();
     void refreshKeepsNumbers();
+    void realDevice_data();
+    void realDevice();
+    void firstRepeat_data();
+    void firstRepeat();
+
+private:
+    // DIR/ in a name stands for a folder holding "device" (a file standing in for one), the
+    // links "link" and "link " to it, "chain" to "link", and "gone" to nothing.
+    [[nodiscard]] QString place(QString name);
+    QTemporaryDir m_dir;
 };
 
 void TestPortDirectory::numbering_data()
@@ -153,6 +167,90 @@ void TestPortDirectory::refreshKeepsNumbers()
     // Every number that opened a device before opens the same one now.
     for (const PortDirectory::Entry& entry : start.entries())
         QCOMPARE(refreshed.device(entry.number), std::optional(entry.device));
+}
+
+QString TestPortDirectory::place(QString name)
+{
+    if (!QFileInfo::exists(m_dir.filePath(QStringLiteral("device")))) {
+        QFile device(m_dir.filePath(QStringLiteral("device")));
+        if (!device.open(QIODevice::WriteOnly) ||
+            !QFile::link(device.fileName(), m_dir.filePath(QStringLiteral("link"))) ||
+            !QFile::link(device.fileName(), m_dir.filePath(QStringLiteral("link "))) ||
+            !QFile::link(m_dir.filePath(QStringLiteral("link")),
+                         m_dir.filePath(QStringLiteral("chain"))) ||
+            !QFile::link(m_dir.filePath(QStringLiteral("nothing")),
+                         m_dir.filePath(QStringLiteral("gone"))))
+            qWarning("cannot make the test's links in %s", qPrintable(m_dir.path()));
+    }
+    const QString dir = QFileInfo(m_dir.path()).canonicalFilePath();
+    return name.replace(QStringLiteral("DIR/"), dir + QLatin1Char('/'));
+}
+
+void TestPortDirectory::realDevice_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("device");
+
+    QTest::newRow("the device itself") << "DIR/device"
+                                       << "DIR/device";
+    QTest::newRow("a link") << "DIR/link"
+                            << "DIR/device";
+    QTest::newRow("a link to a link") << "DIR/chain"
+                                      << "DIR/device";
+    QTest::newRow("a name ending in a blank is that name") << "DIR/link "
+                                                           << "DIR/device";
+    QTest::newRow("a bare name is under /dev") << "null"
+                                               << "/dev/null";
+    QTest::newRow("a name of nothing stays as given") << "DIR/missing"
+                                                      << "DIR/missing";
+    QTest::newRow("a link to nothing stays as given") << "DIR/gone"
+                                                      << "DIR/gone";
+}
+
+// The device a port name opens, whatever it is called.
+void TestPortDirectory::realDevice()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, device);
+    QCOMPARE(DevicePath::real(place(name)), place(device));
+}
+
+void TestPortDirectory::firstRepeat_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("first"); // -1: no repeat
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("device");
+
+    QTest::newRow("none") << QStringList{} << -1 << 0 << QString();
+    QTest::newRow("two devices") << QStringList{"DIR/device", "/dev/null"} << -1 << 0 << QString();
+    QTest::newRow("the device and its link")
+        << QStringList{"DIR/device", "DIR/link"} << 0 << 1 << "DIR/device";
+    QTest::newRow("two links, another device between")
+        << QStringList{"DIR/chain", "/dev/null", "DIR/link "} << 0 << 2 << "DIR/device";
+    QTest::newRow("a bare name and its path")
+        << QStringList{"/dev/null", "DIR/device", "null"} << 0 << 2 << "/dev/null";
+    QTest::newRow("the same missing name twice")
+        << QStringList{"DIR/missing", "DIR/missing"} << 0 << 1 << "DIR/missing";
+}
+
+// Which names of a command line reach one device.
+void TestPortDirectory::firstRepeat()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(QString, device);
+
+    for (QString& name : names)
+        name = place(name);
+    const auto repeat = DevicePath::firstRepeat(names);
+    QCOMPARE(repeat.has_value(), first >= 0);
+    if (repeat) {
+        QCOMPARE(repeat->first, first);
+        QCOMPARE(repeat->second, second);
+        QCOMPARE(repeat->device, place(device));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestPortDirectory)

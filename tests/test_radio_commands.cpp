@@ -104,8 +104,8 @@ private Q_SLOTS:
     void writeKeepsTheRadiosOwnBytes_data();
     void writeKeepsTheRadiosOwnBytes();
     void corruptedReadBack();
-    void unencodableFieldRefuses_data();
-    void unencodableFieldRefuses();
+    void fieldOutOfRangeRefuses_data();
+    void fieldOutOfRangeRefuses();
     void progressAndLockWhileRunning();
     void confirmationListsTheChanges_data();
     void confirmationListsTheChanges();
@@ -395,33 +395,58 @@ void TestRadioCommands::corruptedReadBack()
     QCOMPARE(window->link().state(), LinkPort::State::Closed);
 }
 
-void TestRadioCommands::unencodableFieldRefuses_data()
+void TestRadioCommands::fieldOutOfRangeRefuses_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("znMode");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("empty transmit retries") << "TXRetries"
-                                            << ""
-                                            << "Transmit Retries must be a number from 0 to 255.";
-    QTest::newRow("key byte above 255")
-        << "DES_3"
-        << "256"
-        << "Data Encryption Key section 4 must be a number from 0 to 255.";
-    QTest::newRow("destination box not hexadecimal")
-        << "Box_DestAddr_2"
-        << "G1"
-        << "Destination Address section 3 must be two hexadecimal digits from 00 to FF.";
-    QTest::newRow("shown MAC box not hexadecimal")
-        << "MAC_1"
-        << "ZZ"
-        << "MAC Address section 2 must be two hexadecimal digits from 00 to FF.";
+    const QString channel =
+        QStringLiteral("Channel Number has a minimum value of 16 and a maximum value of 47.");
+    const QString dest =
+        QStringLiteral("Destination Address sections must be set between 0 and FF.");
+    const QString key = QStringLiteral("DES sections have a maximum value of 255.");
+    const QString mac = QStringLiteral("MAC sections must be set between 0 and FF.");
+
+    QTest::newRow("channel 5") << "RFChan1"
+                               << "5" << false << channel;
+    QTest::newRow("channel 48") << "RFChan1"
+                                << "48" << false << channel;
+    QTest::newRow("transmit retries 256")
+        << "TXRetries"
+        << "256" << false << "Transmit Retries has a maximum value of 255.";
+    QTest::newRow("empty transmit retries")
+        << "TXRetries"
+        << "" << false << "Transmit Retries has a maximum value of 255.";
+    QTest::newRow("broadcast attempts 300")
+        << "BCastCount"
+        << "300" << false << "Broadcast Attempts has a maximum value of 255.";
+    QTest::newRow("system identification 999")
+        << "sys1"
+        << "999" << false << "System Identification has a maximum value of 255.";
+    QTest::newRow("node number 0 in ZN mode")
+        << "Text5"
+        << "0" << true << "Node Number should be between 1 and 255.";
+    // The radio's 9600 baud sets the minimum to 5 as the read decodes it.
+    QTest::newRow("time-out below the minimum")
+        << "InterfaceTimeout_Box"
+        << "4" << false << "Interface Timeout must be set between 5 and 255.";
+    QTest::newRow("key byte above 255") << "DES_3"
+                                        << "256" << false << key;
+    QTest::newRow("destination box not hexadecimal") << "Box_DestAddr_2"
+                                                     << "G1" << false << dest;
+    QTest::newRow("shown MAC box not hexadecimal") << "MAC_1"
+                                                   << "ZZ" << false << mac;
 }
 
-void TestRadioCommands::unencodableFieldRefuses()
+// A value that escaped its box's check on leaving (here set by the program) is refused
+// before anything is written, with the box's own message, and configuration mode is left.
+void TestRadioCommands::fieldOutOfRangeRefuses()
 {
     QFETCH(QString, box);
     QFETCH(QString, text);
+    QFETCH(bool, znMode);
     QFETCH(QString, message);
 
     const QByteArray radio = radioBytes();
@@ -437,6 +462,7 @@ void TestRadioCommands::unencodableFieldRefuses()
     // bad one, so that a half-done encode would show.
     window->image().fill(255);
     ui.RFChan1->setText("33");
+    ui.ZNMode_Check->setChecked(znMode);
     auto* field = window->findChild<QLineEdit*>(box);
     QVERIFY(field);
     field->show();

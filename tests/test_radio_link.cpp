@@ -1,5 +1,6 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/image/parameter_image.h"
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void hangUpEndsAtOnce();
     void openFailures_data();
     void openFailures();
+    void secondNameOfAnOpenPortIsRefused();
     void sendToClosedPortIsNoticed();
     void reopenTakesNewSettings();
     void answersArePacedAtTheLineRate();
@@ -306,6 +308,30 @@ void TestRadioLink::openFailures()
     QVERIFY2(result.notices.at(0).details.contains(detail),
              qPrintable(result.notices.at(0).details));
     QCOMPARE(sent.size(), 0);
+}
+
+// The window and qdm-cli lock the device, not the name: a link to a port that is open
+// (as the simulator makes one) cannot open it a second time.
+void TestRadioLink::secondNameOfAnOpenPortIsRefused()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("radio"));
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({QStringLiteral("--link"), link}), qPrintable(sim.failure()));
+    Link first(sim.portDirectory());
+    Link second(PortDirectory::build({}, {{1, link}}, PortDirectory::Naming::Discovered));
+
+    QVERIFY2(first.port.open(), qPrintable(first.port.errorDetails()));
+    QVERIFY(!second.port.open());
+    QVERIFY2(second.port.errorDetails().startsWith(
+                 QStringLiteral("%1 (COM1, the device %2): ").arg(link, sim.devicePath())),
+             qPrintable(second.port.errorDetails()));
+
+    // Once the first lets go, the link reaches the radio.
+    QVERIFY(first.port.close());
+    QVERIFY2(second.port.open(), qPrintable(second.port.errorDetails()));
+    QVERIFY(second.exchange.exchange(RadioProtocol::enterConfiguration()).ok());
+    QVERIFY(second.port.close());
 }
 
 void TestRadioLink::sendToClosedPortIsNoticed()

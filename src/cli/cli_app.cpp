@@ -49,7 +49,8 @@ QString CliApp::toolHelp() const
                "\n"
                "Exit status:\n"
                "  0  success\n"
-               "  1  the radio, the port or a file failed (the reason on standard error);\n"
+               "  1  the radio, the port, a file or standard output failed (the reason on\n"
+               "     standard error);\n"
                "     diff: the images differ\n"
                "  2  the command line was refused; nothing was written\n"
                "  3  the radio was written but reads back differently\n");
@@ -65,6 +66,15 @@ ExitCode CliApp::usageError(const QString& text)
 
 ExitCode CliApp::run(const QStringList& arguments)
 {
+    const ExitCode code = dispatch(arguments);
+    // Output counts as delivered only once standard output has been closed without error.
+    if (!m_console.closeOutput() && code == ExitCode::Success)
+        return ExitCode::Failure;
+    return code;
+}
+
+ExitCode CliApp::dispatch(const QStringList& arguments)
+{
     const QStringList rest = arguments.mid(1);
     if (rest.isEmpty())
         return usageError(tr("name a command: read, show, write, set, diff or scan."));
@@ -76,12 +86,12 @@ ExitCode CliApp::run(const QStringList& arguments)
                 return runCommand(*named, {QStringLiteral("--help")});
             return usageError(tr("\"%1\" is not a command.").arg(rest.at(1)));
         }
-        m_console.out(toolHelp());
-        return ExitCode::Success;
+        return m_console.out(toolHelp()) ? ExitCode::Success : ExitCode::Failure;
     }
     if (first == QLatin1String("--version")) {
-        m_console.out(QStringLiteral("qdm-cli %1\n").arg(QStringLiteral(QDM_VERSION)));
-        return ExitCode::Success;
+        return m_console.out(QStringLiteral("qdm-cli %1\n").arg(QStringLiteral(QDM_VERSION)))
+                   ? ExitCode::Success
+                   : ExitCode::Failure;
     }
     Subcommand* chosen = command(first);
     if (!chosen)
@@ -109,9 +119,10 @@ ExitCode CliApp::runCommand(Subcommand& command, const QStringList& arguments)
         // The parser's own first line names the program only; ours names the command too.
         QString text = parser.helpText();
         text = text.mid(text.indexOf(QLatin1Char('\n')) + 1);
-        m_console.out(tr("Usage: qdm-cli %1 %2\n\n").arg(command.name(), command.synopsis()) +
-                      text);
-        return ExitCode::Success;
+        return m_console.out(
+                   tr("Usage: qdm-cli %1 %2\n\n").arg(command.name(), command.synopsis()) + text)
+                   ? ExitCode::Success
+                   : ExitCode::Failure;
     }
 
     AppSettings settings(m_settingsName);

@@ -24,6 +24,7 @@ public:
     [[nodiscard]] ExitCode run(const QStringList& arguments);
 
 private:
+    [[nodiscard]] ExitCode dispatch(const QStringList& arguments);
     [[nodiscard]] Subcommand* command(const QString& name) const;
     [[nodiscard]] QString toolHelp() const;
     [[nodiscard]] ExitCode runCommand(Subcommand& command, const QStringList& arguments);

@@ -1,6 +1,8 @@
 #include "cli/console.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -8,15 +10,19 @@
 #define isatty _isatty
 #define fileno _fileno
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-void write(std::FILE* stream, const QByteArray& bytes)
+// False, with errno saying why, when the bytes did not all reach the system.
+bool write(std::FILE* stream, const QByteArray& bytes)
 {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-    std::fflush(stream);
+    errno = 0;
+    const auto size = static_cast<std::size_t>(bytes.size());
+    const bool whole = std::fwrite(bytes.constData(), 1, size, stream) == size;
+    return std::fflush(stream) == 0 && whole;
 }
 
 } // namespace
@@ -29,14 +35,60 @@ Console::Console() : m_progress(isatty(fileno(stderr)) != 0)
 #endif
 }
 
-void Console::out(const QString& text)
+void Console::guardStandardStreams()
 {
-    write(stdout, text.toLocal8Bit());
+#ifndef Q_OS_WIN
+    for (int stream = 0; stream <= 2; ++stream) {
+        if (::fcntl(stream, F_GETFD) == -1 && errno == EBADF) {
+            // Opened read-only, the stand-in takes the lowest free number, this one, and
+            // fails every write with "Bad file descriptor".
+            const int standIn = ::open("/dev/null", O_RDONLY);
+            if (standIn != stream && standIn >= 0)
+                ::close(standIn);
+        }
+    }
+#endif
 }
 
-void Console::outBytes(const QByteArray& bytes)
+bool Console::out(const QString& text)
 {
-    write(stdout, bytes);
+    return outBytes(text.toLocal8Bit());
+}
+
+bool Console::outBytes(const QByteArray& bytes)
+{
+    if (m_outputFailed || m_outputClosed)
+        return false;
+    m_wroteOutput = true;
+    if (write(stdout, bytes))
+        return true;
+    outputFailed(errno);
+    return false;
+}
+
+bool Console::closeOutput()
+{
+    if (m_outputFailed || m_outputClosed)
+        return !m_outputFailed;
+    m_outputClosed = true;
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int flushError = errno;
+    const bool closed = std::fclose(stdout) == 0;
+    // A standard output that was never open is no fault of a command that wrote nothing
+    // to it (read -o FILE >&-).
+    if (flushed && (closed || (!m_wroteOutput && errno == EBADF)))
+        return true;
+    outputFailed(flushed ? errno : flushError);
+    return false;
+}
+
+void Console::outputFailed(int error)
+{
+    m_outputFailed = true;
+    const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
+                                      : tr("not all of it could be written");
+    message(tr("standard output: %1").arg(reason));
 }
 
 void Console::message(const QString& text)
@@ -44,7 +96,7 @@ void Console::message(const QString& text)
     // The window's two-line messages break with CR LF; a terminal wants LF alone.
     QString line = text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    write(stderr, (line + QLatin1Char('\n')).toLocal8Bit());
+    (void)write(stderr, (line + QLatin1Char('\n')).toLocal8Bit());
 }
 
 void Console::notices(const LinkNotices& notices)

@@ -70,7 +70,7 @@ ExitCode DiffCommand::run(const Context& context)
     Console& console = context.console;
     const QStringList files = context.parser.positionalArguments();
     QString error;
-    const auto target = PortOptions::read(context.parser, &error);
+    const auto target = PortOptions::read(context.parser, context.settings.namedPorts(), &error);
     if (!error.isEmpty())
         return usageError(console, error);
     if (files.size() != (target ? 1 : 2))
@@ -102,6 +102,7 @@ ExitCode DiffCommand::run(const Context& context)
     QString out;
     for (const ParameterTable::Difference& d : differences)
         out += QStringLiteral("%1: %2 -> %3\n").arg(d.name, d.a, d.b);
-    console.out(out);
+    if (!console.out(out))
+        return ExitCode::Failure;
     return differences.isEmpty() ? ExitCode::Success : Differ;
 }

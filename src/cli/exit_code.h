@@ -4,7 +4,8 @@
 enum class ExitCode : int
 {
     Success = 0,
-    Failure = 1,  // the radio, the port or a file failed; also diff: the images differ
+    Failure = 1,  // the radio, the port, a file or standard output failed;
+                  // also diff: the images differ
     Usage = 2,    // the command line (or a value on it) was refused; nothing was written
     Mismatch = 3, // the radio was written but reads back differently
 };

@@ -51,10 +51,7 @@ EeFormat::Parsed readStandardInput()
         failed.reason = input.errorString();
         return failed;
     }
-    EeFormat::Parsed parsed = EeFormat::read(input);
-    if (parsed.problem == EeFormat::Problem::ReadFailed)
-        parsed.reason = input.errorString();
-    return parsed;
+    return EeFormat::readOpened(input);
 }
 
 } // namespace

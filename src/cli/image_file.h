@@ -10,7 +10,8 @@
 class Console;
 
 // ".ee" parameter files on the command line: read whole and checked before any of it is
-// used, written atomically. "-" stands for standard input.
+// used, from a file or a pipe alike; written atomically, or straight into a named pipe or
+// a device. "-" stands for standard input.
 class ImageFile
 {
     Q_DECLARE_TR_FUNCTIONS(ImageFile)

@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 
 #include "cli/cli_app.h"
+#include "cli/console.h"
 
 int main(int argc, char* argv[])
 {
+    Console::guardStandardStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qdm-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QDM_VERSION));

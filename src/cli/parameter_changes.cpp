@@ -36,14 +36,6 @@ std::optional<bool> onOff(const QString& text)
     return std::nullopt;
 }
 
-// The minimum time-out the window enforces after choosing this rate; 0 when the rate is one
-// the crystal cannot reach, as before any choice.
-int minimumTimeoutFor(int xtal, const QString& rateText)
-{
-    const RateMath::BaudChoice choice = RateMath::chooseRate(xtal, rateText);
-    return choice.inRange ? choice.minimumTimeout : 0;
-}
-
 QString nodeNumberNeedsZnMode()
 {
     return ParameterChanges::tr("node_number is written only while ZN mode is on; set "
@@ -254,7 +246,8 @@ std::optional<QString> ParameterChanges::applyTo(DecodedImage& image, int xtal,
         return nodeNumberNeedsZnMode();
     put(m_nodeNumber, f.nodeNumber);
 
-    const int minimum = m_rate ? m_rate->minimumTimeout : minimumTimeoutFor(xtal, f.rateText);
+    const int minimum =
+        m_rate ? m_rate->minimumTimeout : RateMath::minimumTimeoutFor(xtal, f.rateText);
     if (m_rate) {
         f.rateText = m_rate->text;
         f.divisor = QString::number(m_rate->divisor);

@@ -1,10 +1,10 @@
 #include "cli/port_options.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "core/rules/rate_math.h"
+#include "link/device_path.h"
 
 QString PortOptions::rateList()
 {
@@ -29,21 +29,63 @@ QList<QCommandLineOption> PortOptions::options()
     };
 }
 
-std::optional<PortOptions::Target> PortOptions::read(const QCommandLineParser& parser,
-                                                     QString* error)
-{
-    if (!parser.isSet(QStringLiteral("port")))
-        return std::nullopt;
+namespace {
 
+const QRegularExpression& comName()
+{
+    static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return com;
+}
+
+} // namespace
+
+std::optional<QString> PortOptions::sameDeviceTwice(const QStringList& ports,
+                                                    const QMap<int, QString>& named)
+{
+    std::optional<PortDirectory> system; // looked up only when a COM<n> needs it
+    QStringList devices;
+    for (const QString& port : ports) {
+        const auto match = comName().match(port);
+        if (!match.hasMatch()) {
+            devices.append(port);
+            continue;
+        }
+        if (!system)
+            system = PortDirectory::discover(named);
+        // A number without a device stays a name of its own; opening it will say so.
+        devices.append(system->device(match.captured(1).toInt()).value_or(port.toUpper()));
+    }
+    const auto repeat = DevicePath::firstRepeat(devices);
+    if (!repeat)
+        return std::nullopt;
+    return tr("--port %1 and --port %2 are the same device, %3.")
+        .arg(ports.at(repeat->first), ports.at(repeat->second), repeat->device);
+}
+
+std::optional<PortOptions::Target>
+PortOptions::read(const QCommandLineParser& parser, const QMap<int, QString>& named, QString* error)
+{
+    const QStringList ports = parser.values(QStringLiteral("port"));
+    if (ports.isEmpty())
+        return std::nullopt;
+    if (const auto same = sameDeviceTwice(ports, named)) {
+        *error = *same;
+        return std::nullopt;
+    }
+    if (ports.size() > 1) {
+        *error = tr("--port names one radio; %1 were given.").arg(ports.size());
+        return std::nullopt;
+    }
+
+    // Blanks are kept: they may be part of the device's name.
     Target target;
-    target.port = parser.value(QStringLiteral("port")).trimmed();
+    target.port = ports.constFirst();
     if (target.port.isEmpty()) {
         *error = tr("--port needs a device or COM<n>.");
         return std::nullopt;
     }
-    static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    if (const auto match = com.match(target.port); match.hasMatch()) {
+    if (const auto match = comName().match(target.port); match.hasMatch()) {
         bool ok = false;
         const int number = match.captured(1).toInt(&ok, 10);
         if (!ok || number < 1 || number > PortDirectory::PortCount) {
@@ -77,13 +119,9 @@ PortOptions::Route PortOptions::resolve(const Target& target, const QMap<int, QS
 
     // A device named by its path is opened as given. Under the number the window lists it
     // with, if it does, so that messages name the port as the window would.
-    const auto canonical = [](const QString& path) {
-        const QString resolved = QFileInfo(path).canonicalFilePath();
-        return resolved.isEmpty() ? path : resolved;
-    };
-    const QString wanted = canonical(target.port);
+    const QString wanted = DevicePath::real(target.port);
     for (const PortDirectory::Entry& entry : system.entries()) {
-        if (entry.device == target.port || canonical(entry.device) == wanted)
+        if (entry.device == target.port || DevicePath::real(entry.device) == wanted)
             return {PortDirectory::build({}, {{entry.number, target.port}},
                                          PortDirectory::Naming::Discovered),
                     entry.number};

@@ -26,7 +26,7 @@ public:
     // The radio as the command line names it.
     struct Target
     {
-        QString port;                 // as given: "COM3" or "/dev/ttyUSB0"
+        QString port;                 // as given, blanks and all: "COM3" or "/dev/ttyUSB0"
         std::optional<int> comNumber; // set for COM<n>
         PortSettings settings;        // line settings; the port number is chosen by resolve()
         bool trace = false;           // every exchange to standard error
@@ -41,9 +41,14 @@ public:
 
     [[nodiscard]] static QList<QCommandLineOption> options();
     // The options' values. Without --port: nothing and no error. A refused value: nothing
-    // and `error` saying why.
-    [[nodiscard]] static std::optional<Target> read(const QCommandLineParser& parser,
-                                                    QString* error);
+    // and `error` saying why. `named` are the user's [Ports], to tell what COM<n> is.
+    [[nodiscard]] static std::optional<Target>
+    read(const QCommandLineParser& parser, const QMap<int, QString>& named, QString* error);
+    // Why a list of ports cannot be used together: two of them (by any name, COM<n>
+    // included) are one device, which the two conversations would share. Nothing when each
+    // is a device of its own.
+    [[nodiscard]] static std::optional<QString> sameDeviceTwice(const QStringList& ports,
+                                                                const QMap<int, QString>& named);
     // COM<n> through the system's ports and the user's named ports, as the window numbers
     // them; a device path as it is, under its number when the window would list it.
     [[nodiscard]] static Route resolve(const Target& target, const QMap<int, QString>& named);

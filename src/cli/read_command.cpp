@@ -25,7 +25,8 @@ QString ReadCommand::description() const
 {
     return tr("Reads the radio's 256-byte EEPROM image as the window's Read Radio does: enters\n"
               "configuration mode, reads the four blocks and leaves it. The image goes to\n"
-              "FILE.ee, which appears whole or not at all, or without -o to standard output.");
+              "FILE.ee, which appears whole or not at all (a named pipe or a device is\n"
+              "written into as it is), or without -o to standard output.");
 }
 
 void ReadCommand::configure(QCommandLineParser& parser) const
@@ -43,7 +44,7 @@ ExitCode ReadCommand::run(const Context& context)
         return usageError(console, tr("unexpected argument \"%1\".")
                                        .arg(context.parser.positionalArguments().constFirst()));
     QString error;
-    const auto target = PortOptions::read(context.parser, &error);
+    const auto target = PortOptions::read(context.parser, context.settings.namedPorts(), &error);
     if (!target)
         return usageError(console, error.isEmpty() ? tr("--port is required.") : error);
     const bool toFile = context.parser.isSet(QStringLiteral("output"));
@@ -59,8 +60,10 @@ ExitCode ReadCommand::run(const Context& context)
     if (toFile) {
         if (!ImageFile::save(output, image, console))
             return ExitCode::Failure;
-    } else {
-        console.outBytes(EeFormat::serialise(image).value_or(QByteArray()));
+    } else if (!console.outBytes(EeFormat::serialise(image).value_or(QByteArray())) ||
+               !console.closeOutput()) {
+        // The image is not safe yet: no success is claimed.
+        return ExitCode::Failure;
     }
     console.message(ReadMessages::succeeded());
     return ExitCode::Success;

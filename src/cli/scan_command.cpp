@@ -39,8 +39,8 @@ Facts factsOf(const ParameterImage& image)
 {
     const QByteArray bytes = image.bytes(0, ParameterImage::Size).value_or(QByteArray());
     Facts facts;
-    facts.mac = ImageText::macText(bytes.mid(ImageLayout::MacStart, ImageLayout::MacLength))
-                    .trimmed();
+    facts.mac =
+        ImageText::macText(bytes.mid(ImageLayout::MacStart, ImageLayout::MacLength)).trimmed();
     facts.firmware =
         ImageText::firmwareText(bytes.mid(ImageLayout::FirmwareStart, ImageLayout::FirmwareLength))
             .trimmed();
@@ -80,10 +80,10 @@ void ScanCommand::configure(QCommandLineParser& parser) const
     parser.addOption({QStringLiteral("port"),
                       tr("A port to search: a device or COM<n>; may be given more than once."),
                       QStringLiteral("P")});
-    parser.addOption({QStringLiteral("baud"),
-                      tr("A rate to try (%1); may be given more than once.")
-                          .arg(PortOptions::rateList()),
-                      QStringLiteral("RATE")});
+    parser.addOption(
+        {QStringLiteral("baud"),
+         tr("A rate to try (%1); may be given more than once.").arg(PortOptions::rateList()),
+         QStringLiteral("RATE")});
     parser.addOption({QStringLiteral("mark-parity"), tr("Mark parity on the PC port.")});
     parser.addOption({QStringLiteral("json"), tr("A JSON array instead of lines.")});
 }
@@ -93,14 +93,16 @@ ExitCode ScanCommand::run(const Context& context)
     Console& console = context.console;
     const QCommandLineParser& parser = context.parser;
     if (!parser.positionalArguments().isEmpty())
-        return usageError(console, tr("unexpected argument \"%1\".")
-                                       .arg(parser.positionalArguments().constFirst()));
+        return usageError(
+            console,
+            tr("unexpected argument \"%1\".").arg(parser.positionalArguments().constFirst()));
 
     QList<int> rates;
     for (const QString& text : parser.values(QStringLiteral("baud"))) {
         if (!RateMath::standardRates().contains(text.trimmed()))
-            return usageError(console, tr("--baud %1: the rate must be one of %2.")
-                                           .arg(text, PortOptions::rateList()));
+            return usageError(
+                console,
+                tr("--baud %1: the rate must be one of %2.").arg(text, PortOptions::rateList()));
         if (!rates.contains(text.trimmed().toInt()))
             rates.append(text.trimmed().toInt());
     }
@@ -159,15 +161,17 @@ ExitCode ScanCommand::run(const Context& context)
                                      {QStringLiteral("role"), facts.role},
                                      {QStringLiteral("rf_channel"), facts.channel}});
         } else {
-            console.out(tr("%1  %2 bit/s  MAC %3  firmware %4  %5  RF channel %6\n")
-                            .arg(found.port.name)
-                            .arg(found.rate)
-                            .arg(facts.mac, facts.firmware, facts.role)
-                            .arg(facts.channel));
+            if (!console.out(tr("%1  %2 bit/s  MAC %3  firmware %4  %5  RF channel %6\n")
+                                 .arg(found.port.name)
+                                 .arg(found.rate)
+                                 .arg(facts.mac, facts.firmware, facts.role)
+                                 .arg(facts.channel)))
+                return ExitCode::Failure;
         }
     }
-    if (parser.isSet(QStringLiteral("json")))
-        console.out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+    if (parser.isSet(QStringLiteral("json")) &&
+        !console.out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented))))
+        return ExitCode::Failure;
 
     if (outcome.radios.isEmpty()) {
         QStringList names;

@@ -10,6 +10,8 @@
 #include "cli/write_options.h"
 #include "core/image/image_decoder.h"
 #include "core/image/image_encoder.h"
+#include "core/rules/form_range_check.h"
+#include "core/rules/rate_math.h"
 #include "core/settings/app_settings.h"
 
 QString SetCommand::summary() const
@@ -43,9 +45,10 @@ QString SetCommand::description() const
               "  node_number 1..255, written only with ZN mode on\n"
               "\n"
               "Checks that depend on the radio (a time-out below the minimum for the radio's\n"
-              "rate, node_number while ZN mode stays off) are made once it has been read: the\n"
-              "radio is left unchanged and the exit status is 2. Parameters not named keep the\n"
-              "radio's values, the interface time-out included.\n"
+              "rate, node_number while ZN mode stays off, a value the radio holds outside its\n"
+              "field's range) are made once it has been read: the radio is left unchanged and\n"
+              "the exit status is 2. Parameters not named keep the radio's values, the\n"
+              "interface time-out included.\n"
               "\n")
                .arg(PortOptions::rateList()) +
            WriteOptions::description();
@@ -71,7 +74,7 @@ ExitCode SetCommand::run(const Context& context)
         ParameterChanges::parse(context.parser.positionalArguments(), stored.xtal, &error);
     if (!changes)
         return usageError(console, error);
-    const auto target = PortOptions::read(context.parser, &error);
+    const auto target = PortOptions::read(context.parser, context.settings.namedPorts(), &error);
     if (!target)
         return usageError(console, error.isEmpty() ? tr("--port is required.") : error);
     const auto multipoint = MultipointOption::read(context.parser, stored.multiBuild, &error);
@@ -92,6 +95,10 @@ ExitCode SetCommand::run(const Context& context)
 
         FormValues values = decoded->form;
         values.multiBuild = *multipoint;
+        // The radio's own values go back through the same ranges as the changed ones.
+        if (const auto violation = FormRangeCheck::firstViolation(
+                values, RateMath::minimumTimeoutFor(stored.xtal, values.rateText)))
+            return RadioSession::Refusal{ExitCode::Usage, violation->message};
         if (const auto problem = ImageEncoder::encode(values, image))
             return RadioSession::Refusal{ExitCode::Failure, problem->message()};
         return std::nullopt;

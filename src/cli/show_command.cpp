@@ -47,7 +47,7 @@ ExitCode ShowCommand::run(const Context& context)
     Console& console = context.console;
     const QStringList files = context.parser.positionalArguments();
     QString error;
-    const auto target = PortOptions::read(context.parser, &error);
+    const auto target = PortOptions::read(context.parser, context.settings.namedPorts(), &error);
     if (!error.isEmpty())
         return usageError(console, error);
     if (files.size() > 1 || (target && !files.isEmpty()) || (!target && files.isEmpty()))
@@ -62,10 +62,12 @@ ExitCode ShowCommand::run(const Context& context)
     if (!decoded)
         return ExitCode::Failure; // a file or a read always gives all 256 entries
 
-    if (context.parser.isSet(QStringLiteral("json")))
-        console.outBytes(QJsonDocument(ParameterTable::json(*decoded)).toJson());
-    else
-        console.out(ParameterTable::table(*decoded));
+    const bool shown =
+        context.parser.isSet(QStringLiteral("json"))
+            ? console.outBytes(QJsonDocument(ParameterTable::json(*decoded)).toJson())
+            : console.out(ParameterTable::table(*decoded));
+    if (!shown)
+        return ExitCode::Failure;
 
     if (!decoded->roleValid) {
         console.message(ImageDecoder::invalidValuesMessage());

@@ -12,6 +12,8 @@
 #include "core/image/image_encoder.h"
 #include "core/image/image_layout.h"
 #include "core/image/image_text.h"
+#include "core/rules/form_range_check.h"
+#include "core/rules/rate_math.h"
 #include "core/settings/app_settings.h"
 
 QString WriteCommand::summary() const
@@ -36,7 +38,9 @@ QString WriteCommand::description() const
               "written, read back and compared, and configuration mode is left on every path.\n"
               "\n"
               "The interface time-out is the file's own byte. (The window, on loading a file,\n"
-              "sets its time-out field to the minimum for the file's rate.)\n"
+              "sets its time-out field to the minimum for the file's rate.) A file value\n"
+              "outside its field's range, that time-out among them, is refused with the\n"
+              "window's message before the port is opened.\n"
               "\n"
               "Exit status 3 when the radio reads back differently from what was written.\n"
               "\n") +
@@ -56,7 +60,7 @@ ExitCode WriteCommand::run(const Context& context)
     Console& console = context.console;
     const QStringList files = context.parser.positionalArguments();
     QString error;
-    const auto target = PortOptions::read(context.parser, &error);
+    const auto target = PortOptions::read(context.parser, context.settings.namedPorts(), &error);
     if (!target)
         return usageError(console, error.isEmpty() ? tr("--port is required.") : error);
     if (files.size() != 1)
@@ -77,6 +81,13 @@ ExitCode WriteCommand::run(const Context& context)
     }
     FormValues values = decoded->form;
     values.multiBuild = *multipoint;
+    // A file value outside its field's range (a time-out below the minimum for the file's
+    // rate among them) is refused before the port is opened.
+    if (const auto violation = FormRangeCheck::firstViolation(
+            values, RateMath::minimumTimeoutFor(stored.xtal, values.rateText))) {
+        console.message(violation->message);
+        return ExitCode::Failure;
+    }
 
     RadioSession session(*target, context.settings.namedPorts(), console);
     session.setWriteOptions(WriteOptions::read(context.parser), stored.xtal);

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "link/device_path.h"
+
 #ifdef Q_OS_UNIX
 #include <grp.h>
 #include <poll.h>
@@ -51,11 +53,14 @@ bool SerialLink::open()
     m_port.setStopBits(m_settings.stopBits == 2.0f   ? QSerialPort::TwoStop
                        : m_settings.stopBits == 1.5f ? QSerialPort::OneAndHalfStop
                                                      : QSerialPort::OneStop);
+    // Opened and locked as the device it is, so that a second name for it (a link to it)
+    // finds it locked.
     m_device = *device;
-    m_port.setPortName(*device);
+    const QString real = DevicePath::real(*device);
+    m_port.setPortName(real);
 
     if (!m_port.open(QIODevice::ReadWrite)) {
-        m_errorDetails = openFailureDetails(*device);
+        m_errorDetails = openFailureDetails(*device, real);
         m_port.clearError();
         return false;
     }
@@ -64,13 +69,18 @@ bool SerialLink::open()
     return true;
 }
 
-QString SerialLink::openFailureDetails(const QString& device) const
+QString SerialLink::openFailureDetails(const QString& device, const QString& real) const
 {
     QString details =
-        tr("%1 (COM%2): %3").arg(device).arg(m_settings.portNumber).arg(m_port.errorString());
+        device == real
+            ? tr("%1 (COM%2): %3").arg(device).arg(m_settings.portNumber).arg(m_port.errorString())
+            : tr("%1 (COM%2, the device %3): %4")
+                  .arg(device)
+                  .arg(m_settings.portNumber)
+                  .arg(real, m_port.errorString());
 #ifdef Q_OS_UNIX
     // The usual reason on Linux: the device belongs to a group the user is not in.
-    const QByteArray path = QFile::encodeName(QFileInfo(device).canonicalFilePath());
+    const QByteArray path = QFile::encodeName(QFileInfo(real).canonicalFilePath());
     if (m_port.error() == QSerialPort::PermissionError && !path.isEmpty() &&
         ::access(path.constData(), R_OK | W_OK) != 0) {
         QString group = QStringLiteral("dialout");

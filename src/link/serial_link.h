@@ -53,7 +53,7 @@ private:
     void applyRts();
     [[nodiscard]] bool hungUp() const;
     [[nodiscard]] QString portLabel() const;
-    [[nodiscard]] QString openFailureDetails(const QString& device) const;
+    [[nodiscard]] QString openFailureDetails(const QString& device, const QString& real) const;
 
     QSerialPort m_port;
     PortSettings m_settings;

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
 
@@ -70,24 +71,23 @@ std::optional<QString> suggestedName(const ParameterImage& image)
 
 Parsed read(QIODevice& device)
 {
+    // Lines are read until the input ends, without asking the device first whether it is at
+    // its end: a pipe says so while its writer is still on the way.
     Parsed result;
     for (int index = 0; index < LineCount; ++index) {
         const int line = index + 1;
-        if (device.atEnd()) {
-            result.problem = Problem::TooFewLines;
-            result.line = line;
-            return result;
-        }
         // One byte more than the longest line we take, so that a line of exactly that
         // length still shows its line end.
         const QByteArray raw = device.readLine(MaxLineLength + 2);
         if (raw.isEmpty()) {
-            // readLine() gives nothing only at the end or on an error; atEnd() said not the end.
-            result.problem = Problem::ReadFailed;
+            // The end of the input, or an error that a file device can tell apart.
+            result.problem = Problem::TooFewLines;
             result.line = line;
             return result;
         }
-        if (!raw.endsWith('\n') && !device.atEnd()) {
+        // A line cut off at the limit is too long if anything follows it; a last line
+        // without a line end may hold one character more.
+        if (!raw.endsWith('\n') && raw.size() > MaxLineLength && !device.read(1).isEmpty()) {
             result.problem = Problem::LineTooLong;
             result.line = line;
             result.lineText = raw.left(16);
@@ -115,6 +115,17 @@ Parsed parse(const QByteArray& text)
     return read(buffer);
 }
 
+Parsed readOpened(QFileDevice& file)
+{
+    Parsed parsed = read(file);
+    // A read error looks like the end of the input; the device knows better.
+    if (file.error() != QFileDevice::NoError) {
+        parsed.problem = Problem::ReadFailed;
+        parsed.reason = file.errorString();
+    }
+    return parsed;
+}
+
 Parsed readFile(const QString& path)
 {
     QFile file(path);
@@ -124,29 +135,57 @@ Parsed readFile(const QString& path)
         failed.reason = file.errorString();
         return failed;
     }
-    Parsed parsed = read(file);
-    // A read error can look like the end of the file; the device knows better.
-    if (file.error() != QFileDevice::NoError || parsed.problem == Problem::ReadFailed) {
-        parsed.problem = Problem::ReadFailed;
-        parsed.reason = file.errorString();
-    }
-    return parsed;
+    return readOpened(file);
 }
+
+namespace {
+
+// Writes all of the text to a file opened unbuffered, or says why not. (A buffered
+// QFileDevice takes a short write at flush time, the disk filling up, as success, and
+// QSaveFile would then commit a truncated file.) Writing on after a short write brings out
+// the system's reason.
+bool writeAll(QFileDevice& file, const QByteArray& text)
+{
+    qint64 done = 0;
+    while (done < text.size()) {
+        const qint64 written = file.write(text.constData() + done, text.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// A named pipe, a terminal, a device or a descriptor's /dev/fd name: written as it is. A
+// new file renamed over one would leave its reader with nothing and the node gone.
+bool isSpecialFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
+}
+
+bool writeDirectly(const QString& path, const QByteArray& text, QString* reason)
+{
+    QFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, text);
+    if (ok) {
+        file.close();
+        ok = file.error() == QFileDevice::NoError;
+    }
+    if (!ok && reason)
+        *reason = file.errorString();
+    return ok;
+}
+
+} // namespace
 
 bool writeFile(const QString& path, const QByteArray& text, QString* reason)
 {
+    if (isSpecialFile(path))
+        return writeDirectly(path, text, reason);
     QSaveFile file(path);
-    // Unbuffered: a buffered QFileDevice takes a short write at flush time (the disk filling
-    // up) as success, and QSaveFile would then commit a truncated file. Writing on after a
-    // short write brings out the system's reason.
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    qint64 done = 0;
-    while (ok && done < text.size()) {
-        const qint64 written = file.write(text.constData() + done, text.size() - done);
-        ok = written > 0;
-        done += written;
-    }
-    if (ok && file.commit())
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, text) &&
+        file.commit())
         return true;
     if (reason)
         *reason = file.errorString();

@@ -8,6 +8,7 @@
 
 #include "core/image/parameter_image.h"
 
+class QFileDevice;
 class QIODevice;
 
 // The ".ee" parameter file: one line per image entry, address 0 first, each line the entry's
@@ -60,17 +61,21 @@ struct Parsed
     [[nodiscard]] bool ok() const { return problem == Problem::None; }
 };
 
-// Reads lines from the device until 256 have been read or a problem is found.
+// Reads lines from the device until 256 have been read, the input ends or a problem is found.
+// Any kind of input will do: a file, a pipe, a terminal.
 [[nodiscard]] Parsed read(QIODevice& device);
+// The same on an open file, with a read error told apart from the end of the input.
+[[nodiscard]] Parsed readOpened(QFileDevice& file);
 [[nodiscard]] Parsed parse(const QByteArray& text);
 
 // Reads and checks a whole file. It touches no image: a caller uses the bytes only when
 // the file was good.
 [[nodiscard]] Parsed readFile(const QString& path);
 
-// Writes the text so that the file ends up holding either all of it or what it held before:
-// the text goes to a new file beside it, which replaces it only once complete. False, with
-// the system's reason, when that cannot be done.
+// Writes the text so that a file ends up holding either all of it or what it held before:
+// the text goes to a new file beside it, which replaces it only once complete. A named
+// pipe, a device or a /dev/fd/N name is no file to replace: the text is written to it as
+// it is. False, with the system's reason, when that cannot be done.
 [[nodiscard]] bool writeFile(const QString& path, const QByteArray& text, QString* reason);
 
 // Puts parsed bytes into every entry of the image.

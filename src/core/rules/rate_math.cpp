@@ -97,6 +97,12 @@ BaudChoice chooseRate(int xtal, const QString& entryText)
     return choice;
 }
 
+int minimumTimeoutFor(int xtal, const QString& entryText)
+{
+    const BaudChoice choice = chooseRate(xtal, entryText);
+    return choice.inRange ? choice.minimumTimeout : 0;
+}
+
 std::optional<int> bitTimeValue(const QString& entryText)
 {
     const auto t = parseRate(entryText);

@@ -54,6 +54,10 @@ struct BaudChoice
 
 [[nodiscard]] BaudChoice chooseRate(int xtal, const QString& entryText);
 
+// The lower bound of the interface time-out once this entry has been chosen: 0 when the
+// crystal cannot reach the rate, as before any choice.
+[[nodiscard]] int minimumTimeoutFor(int xtal, const QString& entryText);
+
 // Interface bit-time value (image address 63) for the chosen list entry. Nothing when the
 // entry is not a number.
 [[nodiscard]] std::optional<int> bitTimeValue(const QString& entryText);

@@ -120,8 +120,9 @@ QMap<int, QString> AppSettings::namedPorts() const
             continue;
         bool ok = false;
         const int number = key.mid(3).toInt(&ok, 10);
-        const QString device = m_store.value(key).toString().trimmed();
-        if (ok && number >= 1 && number <= PortCount && !device.isEmpty())
+        // Taken as written: blanks the user quoted are part of the device's name.
+        const QString device = m_store.value(key).toString();
+        if (ok && number >= 1 && number <= PortCount && !device.trimmed().isEmpty())
             ports.insert(number, device);
     }
     m_store.endGroup();

@@ -7,6 +7,7 @@
 #include "gui/form/form_reader.h"
 #include "core/image/image_encoder.h"
 #include "core/image/image_layout.h"
+#include "core/rules/form_range_check.h"
 #include "gui/commands/radio_progress.h"
 #include "core/protocol/read_messages.h"
 #include "link/write_sequence.h"
@@ -148,6 +149,9 @@ void RadioCommands::writeRadio()
     WriteSequence::Result result =
         sequence.prepare(image, [this, &values](ParameterImage& radio) -> std::optional<QString> {
             values = FormReader::read(m_window.ui(), m_window.state().multiBuild);
+            if (const auto violation =
+                    FormRangeCheck::firstViolation(values, m_window.state().timeoutMinimum))
+                return violation->message;
             if (const auto problem = ImageEncoder::encode(values, radio))
                 return problem->message();
             return std::nullopt;

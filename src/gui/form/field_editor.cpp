@@ -14,10 +14,10 @@ namespace {
 
 // Focus that leaves and comes back with a popup (the box's own context menu, through which
 // text can be pasted), another window (a message box) or the menu bar is no visit to another
-// box: neither the entry nor the leaving behaviour runs.
-bool isVisit(const QFocusEvent* event)
+// box: neither the entry nor the leaving behaviour runs for the box that had it.
+bool isVisit(Qt::FocusReason reason)
 {
-    switch (event->reason()) {
+    switch (reason) {
     case Qt::PopupFocusReason:
     case Qt::ActiveWindowFocusReason:
     case Qt::MenuBarFocusReason:
@@ -70,12 +70,10 @@ bool FieldEditor::eventFilter(QObject* watched, QEvent* event)
 
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (isVisit(static_cast<QFocusEvent*>(event)))
-            gotFocus(box);
+        focusIn(box, static_cast<QFocusEvent*>(event)->reason());
         break;
     case QEvent::FocusOut:
-        if (isVisit(static_cast<QFocusEvent*>(event)))
-            lostFocus(box, rule);
+        focusOut(box, rule, static_cast<QFocusEvent*>(event)->reason());
         break;
     case QEvent::KeyPress:
         return keyPressed(box, rule, static_cast<QKeyEvent*>(event));
@@ -91,9 +89,33 @@ bool FieldEditor::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void FieldEditor::focusIn(QLineEdit* box, Qt::FocusReason reason)
+{
+    // Coming back to the box being edited from a message box or a menu is no visit.
+    if (box == m_savedBox && !isVisit(reason))
+        return;
+    // Any other arrival enters the box, whatever its reason: some platforms deliver a click
+    // into an inactive window before activating it, so the box left behind lost the focus to
+    // the deactivation, unchecked, and the new one gains it with the activation. The box left
+    // behind that way is checked first, if it was edited (also when the user, having been
+    // elsewhere, now comes back to it).
+    if (m_savedBox && m_leavePending && m_savedBox->text() != m_savedText)
+        lostFocus(m_savedBox, FieldRule::of(m_fields.value(m_savedBox.data())));
+    gotFocus(box);
+}
+
+void FieldEditor::focusOut(QLineEdit* box, const FieldRule& rule, Qt::FocusReason reason)
+{
+    // Away to a message box, a menu or another window: the box is still being edited.
+    if (isVisit(reason))
+        lostFocus(box, rule);
+}
+
 void FieldEditor::gotFocus(QLineEdit* box)
 {
+    m_savedBox = box;
     m_savedText = box->text();
+    m_leavePending = true;
     box->selectAll();
 }
 
@@ -138,6 +160,8 @@ bool FieldEditor::keyPressed(QLineEdit* box, const FieldRule& rule, QKeyEvent* e
 
 void FieldEditor::lostFocus(QLineEdit* box, const FieldRule& rule)
 {
+    if (box == m_savedBox)
+        m_leavePending = false;
     using Outcome = FieldRule::LeaveVerdict::Outcome;
     const FieldRule::LeaveVerdict verdict = rule.checkLeave(box->text(), m_state.timeoutMinimum);
     switch (verdict.outcome) {

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include "core/rules/field_rule.h"
@@ -27,13 +28,16 @@ public:
 
     void attach(QLineEdit* box, FieldRule::Field field);
 
-    // The text the last entered box had when it received the focus; one for all boxes.
+    // The text the last entered box had when it received the focus; one for all boxes, and
+    // it belongs to that box.
     [[nodiscard]] QString savedText() const { return m_savedText; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void focusIn(QLineEdit* box, Qt::FocusReason reason);
+    void focusOut(QLineEdit* box, const FieldRule& rule, Qt::FocusReason reason);
     void gotFocus(QLineEdit* box);
     void clicked(QLineEdit* box);
     [[nodiscard]] bool keyPressed(QLineEdit* box, const FieldRule& rule, QKeyEvent* event);
@@ -42,4 +46,7 @@ private:
     const ProgramState& m_state;
     QHash<QObject*, FieldRule::Field> m_fields;
     QString m_savedText;
+    QPointer<QLineEdit> m_savedBox;
+    // The saved box has been entered and its leave check has not run since.
+    bool m_leavePending = false;
 };

@@ -33,9 +33,9 @@ ParameterForm::ParameterForm(Ui::MainWindow& ui, const ProgramState& state, QWid
     new MacEditToggle(*controlKeys, ui.MAC_Label, mac, this);
     new EncryptionColours(ui.DES_Check, ui.Label3, key, this);
 
-    RangeHint::passFocus(ui.Text1, ui.RFChan1);
-    RangeHint::passFocus(ui.Text2, ui.TXRetries);
-    RangeHint::passFocus(ui.Text3, ui.BCastCount);
-    RangeHint::passFocus(ui.Text4, ui.sys1);
-    RangeHint::passFocus(ui.Text6, ui.Text5);
+    new RangeHint(ui.Text1, ui.RFChan1, this);
+    new RangeHint(ui.Text2, ui.TXRetries, this);
+    new RangeHint(ui.Text3, ui.BCastCount, this);
+    new RangeHint(ui.Text4, ui.sys1, this);
+    new RangeHint(ui.Text6, ui.Text5, this);
 }

@@ -75,7 +75,7 @@ MainWindow::~MainWindow()
 void MainWindow::setUpHintBoxes()
 {
     // The range hints lie inside the right end of their fields: same background, grey text.
-    // They take a click (and what is typed there) but are not tab stops.
+    // A click on one enters its field (RangeHint); they are not tab stops.
     for (QLineEdit* hint : {m_ui.Text1, m_ui.Text2, m_ui.Text3, m_ui.Text4, m_ui.Text6}) {
         QPalette palette = hint->palette();
         palette.setColor(QPalette::Text, palette.color(QPalette::PlaceholderText));
