@@ -941,9 +941,18 @@ void TestCli::usageErrors_data()
                                   << "qdm-cli read: --port COM17: the port list runs";
     QTest::newRow("--port COM0") << QStringList{"read", "--port", "com0"}
                                  << "qdm-cli read: --port com0: the port list runs";
-    QTest::newRow("--port of two radios")
+    QTest::newRow("read of two radios without a folder")
         << QStringList{"read", "--port", "/dev/qdm-no-port-a", "--port", "/dev/qdm-no-port-b"}
-        << "qdm-cli read: --port names one radio; 2 were given.";
+        << "qdm-cli read: with several radios, -o names the folder for their MAC.ee files.";
+    QTest::newRow("diff of two radios")
+        << QStringList{"diff", "--port", "/dev/qdm-no-port-a", "--port", "/dev/qdm-no-port-b"}
+        << "qdm-cli diff: --port names one radio; 2 were given.";
+    QTest::newRow("--manifest beside --port")
+        << QStringList{"write", "--manifest", "m.csv", "--port", "/dev/qdm-no-port-a", "f.ee"}
+        << "qdm-cli write: --manifest names the radios; leave out --port and --all.";
+    QTest::newRow("--all beside --port")
+        << QStringList{"set", "--all", "--port", "/dev/qdm-no-port-a", "system_id=3"}
+        << "qdm-cli set: give --port or --all, not both.";
     QTest::newRow("--baud 300") << QStringList{"read", "--port", "COM1", "--baud", "300"}
                                 << "qdm-cli read: --baud 300: the rate must be one of";
     QTest::newRow("show with file and port")
@@ -985,16 +994,16 @@ void TestCli::help_data()
 
     QTest::newRow("tool") << QStringList{"--help"} << "Usage: qdm-cli COMMAND"
                           << "Exit status";
-    QTest::newRow("help set") << QStringList{"help", "set"} << "Usage: qdm-cli set --port P"
+    QTest::newRow("help set") << QStringList{"help", "set"} << "Usage: qdm-cli set (--port P..."
                               << "node_number";
-    QTest::newRow("read") << QStringList{"read", "--help"} << "Usage: qdm-cli read --port P"
-                          << "--output";
+    QTest::newRow("read") << QStringList{"read", "--help"} << "Usage: qdm-cli read (--port P"
+                          << "DIR/MAC.ee";
     QTest::newRow("show") << QStringList{"show", "-h"} << "Usage: qdm-cli show"
                           << "--json";
-    QTest::newRow("write") << QStringList{"write", "--help"} << "Usage: qdm-cli write --port P"
-                           << "The interface time-out is the file's own byte.";
-    QTest::newRow("set") << QStringList{"set", "--help"} << "Usage: qdm-cli set --port P"
-                         << "interface_baud_rate";
+    QTest::newRow("write") << QStringList{"write", "--help"} << "Usage: qdm-cli write (--port P..."
+                           << "--manifest FILE.csv";
+    QTest::newRow("set") << QStringList{"set", "--help"} << "Usage: qdm-cli set (--port P..."
+                         << "Ctrl-C";
     QTest::newRow("diff") << QStringList{"diff", "--help"} << "Usage: qdm-cli diff"
                           << "NAME: A -> B";
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "core/files/backup_store.h"
+#include "core/protocol/radio_protocol.h"
 #include "link/image_transfer.h"
 
 WriteSequence::WriteSequence(ImageTransfer& transfer) : m_transfer(transfer) {}
@@ -14,14 +15,19 @@ bool WriteSequence::failed(const LinkResult& step, Result& result)
         result.outcome = Outcome::Aborted;
         return true;
     }
+    if (step.failure == LinkResult::Failure::Interrupted) {
+        result.outcome = Outcome::Interrupted;
+        result.message = tr("Interrupted.");
+        return true;
+    }
     if (!step.ok()) {
         result.outcome = Outcome::Failed;
         result.message = tr("Unable to write QDM.  Please cycle power and try again.");
         // What went over the wire, after anything already said about the backup.
         result.wire = step.wire;
         if (!step.wire.isEmpty())
-            result.details += (result.details.isEmpty() ? QString() : QStringLiteral("\n\n")) +
-                              step.wire;
+            result.details +=
+                (result.details.isEmpty() ? QString() : QStringLiteral("\n\n")) + step.wire;
         return true;
     }
     return false;
@@ -63,7 +69,9 @@ WriteSequence::Result WriteSequence::commit(ParameterImage& image, const BackupS
                              .arg(path);
     }
 
-    if (failed(m_transfer.writeImage(image, true), result))
+    const LinkResult written = m_transfer.writeImage(image, true);
+    result.blocksWritten = written.ok() ? RadioProtocol::BlockCount : std::max(0, written.block);
+    if (failed(written, result))
         return result;
     if (failed(m_transfer.readImage(image, {.verify = true, .modeEntered = true}), result))
         return result;
