@@ -37,7 +37,8 @@ QString BatchRun::description()
 
 BatchRun::BatchRun(QList<PortOptions::Target> targets, QMap<int, QString> namedPorts,
                    Console& console)
-    : m_targets(std::move(targets)), m_namedPorts(std::move(namedPorts)), m_console(console)
+    : m_targets(std::move(targets)), m_system(PortDirectory::discover(namedPorts)),
+      m_console(console)
 {
 }
 
@@ -64,7 +65,7 @@ RadioReport BatchRun::runOne(int index, const Job& job)
 
     RadioReport report;
     report.port = target.port;
-    RadioSession session(target, m_namedPorts, console);
+    RadioSession session(target, m_system, console);
     {
         const QMutexLocker lock(&m_mutex);
         m_sessions.append(&session);

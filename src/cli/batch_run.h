@@ -57,7 +57,7 @@ private:
     void interruptAll();
 
     QList<PortOptions::Target> m_targets;
-    QMap<int, QString> m_namedPorts;
+    PortDirectory m_system; // the ports, discovered once for all the radios
     Console& m_console;
     QMutex m_mutex; // guards m_sessions and m_interrupted against the threads
     QList<RadioSession*> m_sessions;

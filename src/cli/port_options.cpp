@@ -180,7 +180,11 @@ std::optional<QList<PortOptions::Target>> PortOptions::everyRadio(const QCommand
 
 PortOptions::Route PortOptions::resolve(const Target& target, const QMap<int, QString>& named)
 {
-    PortDirectory system = PortDirectory::discover(named);
+    return resolve(target, PortDirectory::discover(named));
+}
+
+PortOptions::Route PortOptions::resolve(const Target& target, const PortDirectory& system)
+{
     if (target.comNumber)
         return {system, *target.comNumber};
 

@@ -61,6 +61,8 @@ public:
     // COM<n> through the system's ports and the user's named ports, as the window numbers
     // them; a device path as it is, under its number when the window would list it.
     [[nodiscard]] static Route resolve(const Target& target, const QMap<int, QString>& named);
+    // The same within `system`, the ports discovered once for a batch of radios.
+    [[nodiscard]] static Route resolve(const Target& target, const PortDirectory& system);
 
     // "1200, 2400, …, 115200" for messages and help.
     [[nodiscard]] static QString rateList();

@@ -13,9 +13,15 @@
 
 RadioSession::RadioSession(const PortOptions::Target& target, const QMap<int, QString>& namedPorts,
                            Console& console)
+    : RadioSession(target, PortDirectory::discover(namedPorts), console)
+{
+}
+
+RadioSession::RadioSession(const PortOptions::Target& target, const PortDirectory& system,
+                           Console& console)
     : m_console(console), m_exchange(m_link), m_transfer(m_link, m_exchange)
 {
-    const PortOptions::Route route = PortOptions::resolve(target, namedPorts);
+    const PortOptions::Route route = PortOptions::resolve(target, system);
     PortSettings settings = target.settings;
     settings.portNumber = route.number;
     m_link.setSettings(settings);

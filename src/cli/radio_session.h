@@ -33,6 +33,8 @@ class RadioSession
 public:
     RadioSession(const PortOptions::Target& target, const QMap<int, QString>& namedPorts,
                  Console& console);
+    // On a port of `system`, the ports discovered once for a batch of radios.
+    RadioSession(const PortOptions::Target& target, const PortDirectory& system, Console& console);
 
     // Read Radio: enter configuration mode, read the four blocks, leave.
     [[nodiscard]] ExitCode read(ParameterImage& image);
