@@ -149,6 +149,7 @@ private Q_SLOTS:
     void dryRunWritesNothing();
     void unwritableBackupStopsTheWrite();
     void readSeveralIntoFolder();
+    void allFoundRadios();
     void batchWrite_data();
     void batchWrite();
     void badManifestRefusedBeforeAnyPortOpens_data();
@@ -1638,6 +1639,37 @@ void TestCli::readSeveralIntoFolder()
         EeFormat::apply(EeFormat::readFile(path).bytes, image);
         QCOMPARE(eepromBytes(image), radios[i]->eeprom());
     }
+}
+
+// --all works on every radio that scan finds: here the two named in the user's [Ports].
+void TestCli::allFoundRadios()
+{
+    std::vector<std::unique_ptr<RadioSimFixture>> radios;
+    startRadios(radios, 2);
+    radios[0]->pointSettingsAt(QStringLiteral(QDM_WINDOW_SETTINGS_NAME), 9);
+    radios[1]->pointSettingsAt(QStringLiteral(QDM_WINDOW_SETTINGS_NAME), 10);
+    const Run show =
+        cli({QStringLiteral("show"), QStringLiteral("--all"), QStringLiteral("--json")});
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QDM"),
+                    QStringLiteral(QDM_WINDOW_SETTINGS_NAME));
+    store.remove(QStringLiteral("Ports/COM9"));
+    store.remove(QStringLiteral("Ports/COM10"));
+    store.sync();
+    QVERIFY2(show.exitCode == 0, qPrintable(show.err));
+
+    QMap<QString, QString> macs; // by port
+    for (const QByteArray& line : show.out.trimmed().split('\n')) {
+        const QJsonObject report = QJsonDocument::fromJson(line).object();
+        QCOMPARE(report.value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
+        macs.insert(report.value(QStringLiteral("port")).toString(),
+                    report.value(QStringLiteral("parameters"))
+                        .toObject()
+                        .value(QStringLiteral("mac_address"))
+                        .toString());
+    }
+    QCOMPARE(macs.size(), 2);
+    QCOMPARE(macs.value(radios[0]->devicePath()), QStringLiteral("00:50:C2:4A:10:21"));
+    QCOMPARE(macs.value(radios[1]->devicePath()), QStringLiteral("00:50:C2:4A:10:22"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

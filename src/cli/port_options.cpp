@@ -157,7 +157,8 @@ std::optional<QList<PortOptions::Target>> PortOptions::everyRadio(const QCommand
     if (!line)
         return std::nullopt;
     QList<RadioProbe::Port> ports;
-    for (const PortDirectory::Entry& entry : PortDirectory::discover(named).entries())
+    const PortDirectory system = PortDirectory::discover(named);
+    for (const PortDirectory::Entry& entry : system.entries())
         ports.append({entry.number, entry.device, entry.device});
     RadioProbe probe;
     const RadioProbe::Outcome outcome =
