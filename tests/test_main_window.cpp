@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 
+#include "gui/window/app_icon.h"
 #include "gui/window/main_window.h"
 #include "gui/window/twip_geometry.h"
 #include "support/message_recorder.h"
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void windowName();
+    void iconAndDesktopEntry();
     void inventory_data();
     void inventory();
     void listItems_data();
@@ -106,6 +109,25 @@ void TestMainWindow::windowName()
     });
     QCOMPARE(named, 1);
     QCOMPARE(window.objectName(), QStringLiteral("Main"));
+}
+
+// The windows show the utility's own icon in every size a desktop asks for, and tell the
+// desktop their entry's name (Wayland finds the icon and the menu entry through it).
+void TestMainWindow::iconAndDesktopEntry()
+{
+    MainWindow window;
+    const QIcon icon = window.windowIcon();
+    QVERIFY(!icon.isNull());
+    const QList<QSize> sizes = icon.availableSizes();
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+        QCOMPARE(icon.pixmap(size).size(), QSize(size, size));
+    }
+    QCOMPARE(QApplication::windowIcon().cacheKey(), icon.cacheKey());
+    QCOMPARE(QGuiApplication::desktopFileName(), AppIcon::desktopId());
+    QVERIFY(QRegularExpression(QStringLiteral("^[a-z]+(\\.[A-Za-z]+)+$"))
+                .match(AppIcon::desktopId())
+                .hasMatch());
 }
 
 void TestMainWindow::inventory_data()

@@ -130,9 +130,9 @@ void TestPortDirectory::refreshKeepsNumbers_data()
     QTest::addColumn<QStringList>("names"); // after the refresh, in number order
 
     const Known two{{"/dev/ttyUSB0", "FT232R"}, {"/dev/ttyUSB2", ""}};
-    QTest::newRow("nothing changed") << two << two << Named{}
-                                     << QStringList{"FT232R - /dev/ttyUSB0 (COM1)",
-                                                    "/dev/ttyUSB2 (COM2)"};
+    QTest::newRow("nothing changed")
+        << two << two << Named{}
+        << QStringList{"FT232R - /dev/ttyUSB0 (COM1)", "/dev/ttyUSB2 (COM2)"};
     QTest::newRow("a port plugged in takes the lowest free number, the others stay")
         << Known{{"/dev/ttyUSB2", ""}} << Known{{"/dev/ttyUSB2", ""}, {"/dev/ttyUSB0", "FT232R"}}
         << Named{} << QStringList{"/dev/ttyUSB2 (COM1)", "FT232R - /dev/ttyUSB0 (COM2)"};
@@ -160,8 +160,7 @@ void TestPortDirectory::refreshKeepsNumbers()
     QFETCH(Named, named);
     QFETCH(QStringList, names);
 
-    const PortDirectory start =
-        PortDirectory::build(before, {}, PortDirectory::Naming::Discovered);
+    const PortDirectory start = PortDirectory::build(before, {}, PortDirectory::Naming::Discovered);
     const PortDirectory refreshed = start.refreshed(now, named);
     QCOMPARE(refreshed.descriptiveNames(), names);
     // Every number that opened a device before opens the same one now.

@@ -191,8 +191,8 @@ void TestRadioCommands::failedReadDetailsTheWire_data()
 
     const QString silentEnter = "Sent 41 54 2B 2B 2B 0D (enter configuration mode) at "
                                 "57600,N,8,1; nothing came back in 3000 ms.";
-    QTest::newRow("no radio answers") << QStringList{"--no-answer", "all"}
-                                      << QStringList{silentEnter} << true;
+    QTest::newRow("no radio answers")
+        << QStringList{"--no-answer", "all"} << QStringList{silentEnter} << true;
     QTest::newRow("the radio runs at its own 9600")
         << QStringList{} << QStringList{silentEnter} << true;
     QTest::newRow("a carriage return after block 2")
@@ -380,7 +380,8 @@ void TestRadioCommands::writeKeepsTheRadiosOwnBytes()
 void TestRadioCommands::corruptedReadBack()
 {
     RadioSimFixture sim;
-    QVERIFY2(sim.start(AtPcRate + QStringList{"--corrupt-readback", "100"}, radioBytes()), qPrintable(sim.failure()));
+    QVERIFY2(sim.start(AtPcRate + QStringList{"--corrupt-readback", "100"}, radioBytes()),
+             qPrintable(sim.failure()));
     auto window = openWindow(&sim);
     MessageRecorder messages;
     window->ui().Button_Read->click();

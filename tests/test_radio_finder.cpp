@@ -119,8 +119,8 @@ void TestRadioFinder::probeFindsRadiosAtTheirRates()
 {
     RadioSimFixture slow;
     RadioSimFixture fast;
-    QVERIFY2(slow.start({"--verbose"}, radioAt(232)), qPrintable(slow.failure()));  // 9600
-    QVERIFY2(fast.start({"--verbose"}, radioAt(254)), qPrintable(fast.failure()));  // 115200
+    QVERIFY2(slow.start({"--verbose"}, radioAt(232)), qPrintable(slow.failure())); // 9600
+    QVERIFY2(fast.start({"--verbose"}, radioAt(254)), qPrintable(fast.failure())); // 115200
 
     RadioProbe probe;
     const RadioProbe::Outcome outcome =

@@ -114,9 +114,9 @@ PortDirectory PortDirectory::build(const QList<KnownPort>& known, const QMap<int
     return directory;
 }
 
-PortDirectory PortDirectory::refreshed(const QList<KnownPort>& known,
-                                       const QMap<int, QString>& named,
-                                       const std::function<QString(const QString&)>& canonical) const
+PortDirectory
+PortDirectory::refreshed(const QList<KnownPort>& known, const QMap<int, QString>& named,
+                         const std::function<QString(const QString&)>& canonical) const
 {
     const PortDirectory now = build(known, named, m_naming, canonical);
     if (m_naming == Naming::ComNames)

@@ -65,10 +65,9 @@ public:
     // This directory brought up to date with the ports known now (see the class comment):
     // numbers stay, newcomers take the lowest free ones, vanished ports are marked absent.
     // With the system's own COM names the system's numbers are taken as they are.
-    [[nodiscard]] PortDirectory refreshed(const QList<KnownPort>& known,
-                                          const QMap<int, QString>& named,
-                                          const std::function<QString(const QString&)>& canonical
-                                          = {}) const;
+    [[nodiscard]] PortDirectory
+    refreshed(const QList<KnownPort>& known, const QMap<int, QString>& named,
+              const std::function<QString(const QString&)>& canonical = {}) const;
     // refreshed() with this system's serial ports.
     [[nodiscard]] PortDirectory rediscovered(const QMap<int, QString>& named) const;
 

@@ -93,7 +93,8 @@ std::optional<RadioProbe::Found> RadioProbe::searchPort(const Port& port, const 
         // It answered: from here on it is a radio, which gets the ordinary time-out.
         exchange.timer().setInterval(CommandExchange::DefaultTimeoutMs);
         Found found{port, rate, {}};
-        const LinkResult read = transfer.readImage(found.image, {.verify = false, .modeEntered = true});
+        const LinkResult read =
+            transfer.readImage(found.image, {.verify = false, .modeEntered = true});
         (void)transfer.leaveConfigurationMode();
         (void)link.takeNotices();
         if (read.ok())
@@ -117,9 +118,10 @@ RadioProbe::Outcome RadioProbe::run(const QList<Port>& ports, const QList<int>& 
     int running = 0;
     for (qsizetype i = 0; i < ports.size(); ++i) {
         const Port port = ports.at(i);
-        std::unique_ptr<QThread> thread(QThread::create([this, port, rates, markParity, &results, i] {
-            results[size_t(i)] = searchPort(port, rates, markParity);
-        }));
+        std::unique_ptr<QThread> thread(
+            QThread::create([this, port, rates, markParity, &results, i] {
+                results[size_t(i)] = searchPort(port, rates, markParity);
+            }));
         connect(thread.get(), &QThread::finished, &loop, [&loop, &running] {
             if (--running == 0)
                 loop.quit();

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QCoreApplication>
 
 #include <atomic>
 #include <optional>
@@ -57,7 +57,8 @@ public:
     // 9600, 115200, 19200, 38400 and the rest of the ten from the lowest.
     [[nodiscard]] static QList<int> rateOrder(std::optional<int> first = std::nullopt);
     // What the user is told when no radio answered: where and at what rates it was sought.
-    [[nodiscard]] static QString nothingFound(const QStringList& portNames, const QList<int>& rates);
+    [[nodiscard]] static QString nothingFound(const QStringList& portNames,
+                                              const QList<int>& rates);
     // How long one probe waits for the answer to the enter command at `rate`.
     [[nodiscard]] static int probeWaitMs(int rate, bool markParity = false);
 

@@ -62,6 +62,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qdm-radio-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QDM_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -86,6 +87,7 @@ int main(int argc, char* argv[])
         "Exit status: 0 when terminated or after a hang-up, 1 on a runtime failure,\n"
         "2 on a bad option."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOptions({
         {QStringLiteral("link"),
          QStringLiteral("Also make a symbolic link to the device at PATH (removed on exit)."),
@@ -136,6 +138,10 @@ int main(int argc, char* argv[])
         usageError(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("qdm-radio-sim %s\n", QDM_VERSION);
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())

@@ -15,6 +15,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -287,6 +290,11 @@ bool PtyHost::sendDue(Clock::time_point now)
 int PtyHost::run()
 {
     char buffer[4096];
+#if defined(__linux__)
+    // The kernel may let a timed sleep run 50 us long by default; at 115200 bit/s that is
+    // more than half a character on every command and every answer.
+    (void)::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
     if (m_options.verbose)
         std::fprintf(stderr, "listening at %.0f bit/s\n", m_rate);
     while (!s_stop) {

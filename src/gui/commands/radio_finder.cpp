@@ -60,7 +60,8 @@ RadioFinder::RadioFinder(MainWindow& window, QPushButton& button)
     connect(&m_window.commandLock(), &CommandLock::heldChanged, this,
             [this](bool held) { m_button.setEnabled(!held); });
     connect(&m_probe, &RadioProbe::probing, this, [this](const RadioProbe::Port& port, int rate) {
-        m_progress->advance(tr("Looking for a radio on %1 at %2 bit/s...").arg(port.name).arg(rate));
+        m_progress->advance(
+            tr("Looking for a radio on %1 at %2 bit/s...").arg(port.name).arg(rate));
     });
 }
 
@@ -81,8 +82,9 @@ QList<RadioProbe::Port> RadioFinder::ports() const
     for (const PortDirectory::Entry& entry : m_window.link().portDirectory().entries()) {
         if (entry.absent)
             continue;
-        const QString name = entry.number <= box.count() ? box.itemText(entry.number - 1)
-                                                         : QStringLiteral("COM%1").arg(entry.number);
+        const QString name = entry.number <= box.count()
+                                 ? box.itemText(entry.number - 1)
+                                 : QStringLiteral("COM%1").arg(entry.number);
         list.append({entry.number, entry.device, name});
     }
     return list;
@@ -93,11 +95,12 @@ void RadioFinder::select(const RadioProbe::Found& found)
     auto& ui = m_window.ui();
     // The panel applies and stores each selection as the user's own would be.
     ui.Settings_Port_Box2->setCurrentIndex(found.port.number - 1);
-    ui.Settings_Baud_Box2->setCurrentIndex(ui.Settings_Baud_Box2->findText(QString::number(found.rate)));
-    Messages::show(&m_window,
-                   tr("Found a QDM radio on %1 at %2 bit/s.").arg(found.port.name).arg(found.rate),
-                   Messages::Buttons::Ok,
-                   tr("MAC address: %1\nFirmware version: %2").arg(macOf(found), firmwareOf(found)));
+    ui.Settings_Baud_Box2->setCurrentIndex(
+        ui.Settings_Baud_Box2->findText(QString::number(found.rate)));
+    Messages::show(
+        &m_window, tr("Found a QDM radio on %1 at %2 bit/s.").arg(found.port.name).arg(found.rate),
+        Messages::Buttons::Ok,
+        tr("MAC address: %1\nFirmware version: %2").arg(macOf(found), firmwareOf(found)));
 }
 
 void RadioFinder::find()

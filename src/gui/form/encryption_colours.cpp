@@ -9,12 +9,13 @@ namespace {
 
 void setTextColour(QWidget* widget, QPalette::ColorRole role, bool grey)
 {
+    // Off: the grey the system uses for the text of a disabled control. On: the palette's own
+    // text colour, black in a light scheme and light in a dark one. Only this role is set:
+    // the rest of the widget's palette (a pending change's tint) stays as it is.
+    const QPalette own = QApplication::palette(widget);
     QPalette palette = widget->palette();
-    // Grey is what the system uses for the text of a disabled control.
-    const QColor colour =
-        grey ? QApplication::palette(widget).color(QPalette::Disabled, role) : QColor(Qt::black);
-    palette.setColor(QPalette::Active, role, colour);
-    palette.setColor(QPalette::Inactive, role, colour);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, role, own.color(grey ? QPalette::Disabled : group, role));
     widget->setPalette(palette);
 }
 

@@ -70,6 +70,9 @@ AboutWindow::AboutWindow(AppSettings& settings, std::function<void()> applySetti
 
     m_ui->Label1->setText(tr("Northfield Radio Systems"));
     m_ui->Text1->setPlainText(contactText());
+    // What a screen reader says for the text box and the picture.
+    m_ui->Text1->setAccessibleName(tr("Contact details and version"));
+    m_ui->Image1->setAccessibleName(tr("Picture of the radio"));
 
     m_timer.setInterval(StepMs);
     connect(&m_timer, &QTimer::timeout, this, &AboutWindow::step);

@@ -1,5 +1,6 @@
 #include "gui/window/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLayout>
@@ -10,6 +11,8 @@
 #include "gui/form/form_decoder.h"
 #include "gui/form/pending_changes.h"
 #include "gui/window/about_window.h"
+#include "gui/window/accessible_names.h"
+#include "gui/window/app_icon.h"
 #include "gui/commands/parameter_files.h"
 #include "gui/commands/radio_commands.h"
 #include "gui/commands/radio_finder.h"
@@ -26,6 +29,7 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     TwipGeometry::placeDescendants(*m_ui.centralWidget);
     setUpHintBoxes();
+    AccessibleNames::apply(m_ui);
 
     m_timer3.setObjectName(QStringLiteral("Timer3"));
     m_timer3.setSingleShot(true);
@@ -87,6 +91,10 @@ void MainWindow::setUpHintBoxes()
 void MainWindow::load(const QString& applicationName)
 {
     QCoreApplication::setApplicationName(applicationName);
+    // Every window and message box shows the utility's icon; on Wayland the desktop finds the
+    // icon and the menu entry through the desktop entry's name.
+    QApplication::setWindowIcon(AppIcon::icon());
+    QGuiApplication::setDesktopFileName(AppIcon::desktopId());
     applyStoredSettings();
     setWindowTitle(tr("QDM Data Utility"));
 #ifdef Q_OS_WIN
