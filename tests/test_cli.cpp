@@ -156,6 +156,7 @@ private Q_SLOTS:
     void badManifestRefusedBeforeAnyPortOpens();
     void interruptedWriteLeavesConfigurationMode_data();
     void interruptedWriteLeavesConfigurationMode();
+    void secondInterruptEndsAtOnce();
 
 private:
     // Runs qdm-cli with the test's own settings store and waits for it (bounded).
@@ -1670,6 +1671,45 @@ void TestCli::allFoundRadios()
     QCOMPARE(macs.size(), 2);
     QCOMPARE(macs.value(radios[0]->devicePath()), QStringLiteral("00:50:C2:4A:10:21"));
     QCOMPARE(macs.value(radios[1]->devicePath()), QStringLiteral("00:50:C2:4A:10:22"));
+}
+
+// A second Ctrl-C does not wait for the radio that is not answering: the program ends at
+// once, without its report.
+void TestCli::secondInterruptEndsAtOnce()
+{
+    std::vector<std::unique_ptr<RadioSimFixture>> radios;
+    // The second radio answers, slowly enough to be still at work when interrupted.
+    startRadios(radios, 2,
+                {{QStringLiteral("--no-answer"), QStringLiteral("all")},
+                 {QStringLiteral("--latency"), QStringLiteral("150")}});
+    QProcess cli;
+    cli.setProcessEnvironment(environment());
+    cli.start(QStringLiteral(QDM_CLI),
+              {QStringLiteral("write"), fieldUnitPath(), QStringLiteral("--port"),
+               radios[0]->devicePath(), QStringLiteral("--port"), radios[1]->devicePath()});
+    QVERIFY(cli.waitForStarted(10000));
+    QByteArray trace;
+    const auto enterSent = [&] {
+        trace += radios[0]->process().readAllStandardError();
+        return !sentToRadio(trace).isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(enterSent(), 20000);
+    QCOMPARE(::kill(pid_t(cli.processId()), SIGINT), 0);
+    // The first is taken once the radio that answers has been let go and reported.
+    QByteArray out;
+    const auto reported = [&] {
+        out += cli.readAllStandardOutput();
+        return out.contains("interrupted");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(reported(), 20000);
+    QCOMPARE(::kill(pid_t(cli.processId()), SIGINT), 0);
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 130);
+    // The silent radio, whose exchanges would have been waited out, is not reported.
+    out += cli.readAllStandardOutput();
+    QCOMPARE(out.count('\n'), 1);
+    QVERIFY2(out.startsWith(radios[1]->devicePath().toUtf8()), out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCli)
