@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QJsonDocument>
 
+#include <cmath>
+
 #include "cli/console.h"
 
 #include "core/protocol/radio_protocol.h"
@@ -66,7 +68,7 @@ QJsonObject RadioReport::json() const
     QJsonObject object{{QStringLiteral("port"), port},
                        {QStringLiteral("mac"), mac.isEmpty() ? QJsonValue() : QJsonValue(mac)},
                        {QStringLiteral("result"), resultName()},
-                       {QStringLiteral("seconds"), seconds},
+                       {QStringLiteral("seconds"), std::round(seconds * 1000) / 1000},
                        {QStringLiteral("file"), file.isEmpty()
                                                     ? QJsonValue()
                                                     : QJsonValue(QDir::toNativeSeparators(file))}};
