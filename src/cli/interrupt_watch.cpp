@@ -31,8 +31,13 @@ extern "C" void onSignal(int)
 InterruptWatch::InterruptWatch(std::function<void()> onInterrupt)
     : m_onInterrupt(std::move(onInterrupt))
 {
-    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (::pipe(g_pipe) != 0)
         return;
+    // Not inherited by programs started meanwhile; never blocking the handler or the reader.
+    for (const int fd : g_pipe) {
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
     g_signals = 0;
     m_notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
