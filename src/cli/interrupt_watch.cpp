@@ -18,8 +18,9 @@ struct sigaction g_formerTerm;
 
 extern "C" void onSignal(int)
 {
-    if (g_signals++ > 0)
+    if (g_signals != 0)
         ::_exit(130);
+    g_signals = 1;
     const int saved = errno;
     const char byte = 1;
     (void)!::write(g_pipe[1], &byte, 1);
