@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 #include <sys/stat.h>
 
 #include "core/files/ee_format.h"
@@ -146,6 +148,15 @@ private Q_SLOTS:
     void dryRunWritesNothing_data();
     void dryRunWritesNothing();
     void unwritableBackupStopsTheWrite();
+    void readSeveralIntoFolder();
+    void allFoundRadios();
+    void batchWrite_data();
+    void batchWrite();
+    void badManifestRefusedBeforeAnyPortOpens_data();
+    void badManifestRefusedBeforeAnyPortOpens();
+    void interruptedWriteLeavesConfigurationMode_data();
+    void interruptedWriteLeavesConfigurationMode();
+    void secondInterruptEndsAtOnce();
 
 private:
     // Runs qdm-cli with the test's own settings store and waits for it (bounded).
@@ -164,6 +175,12 @@ private:
     void setMultiBuild(const QString& value);
     // The backups the tool has kept for the radio with this MAC address, oldest first.
     QStringList backups(const QString& mac) const;
+    // What qdm-cli runs with: the test's settings store and data folder.
+    QProcessEnvironment environment() const;
+    // Simulated radios on the PC's rate, each with the factory image but a MAC address of its
+    // own (last byte 0x21, 0x22, ...), tracing what they are sent; `faults[i]` for radio i.
+    void startRadios(std::vector<std::unique_ptr<RadioSimFixture>>& radios, int count,
+                     const QList<QStringList>& faults = {});
 
     QString m_dataHome; // XDG_DATA_HOME for the next runs when not empty, else m_data
     QTemporaryDir m_config;
@@ -220,13 +237,32 @@ Run TestCli::script(const QString& text, const QString& port)
                       variables);
 }
 
+QProcessEnvironment TestCli::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_dataHome.isEmpty() ? m_data.path() : m_dataHome);
+    return env;
+}
+
+void TestCli::startRadios(std::vector<std::unique_ptr<RadioSimFixture>>& radios, int count,
+                          const QList<QStringList>& faults)
+{
+    for (int i = 0; i < count; ++i) {
+        QByteArray eeprom = RadioSimFixture::factoryEeprom();
+        eeprom[MacStart + MacLength - 1] = char(0x21 + i);
+        radios.push_back(std::make_unique<RadioSimFixture>());
+        const QStringList options =
+            AtPcRate + QStringList{QStringLiteral("--verbose")} + faults.value(i);
+        QVERIFY2(radios.back()->start(options, eeprom), qPrintable(radios.back()->failure()));
+    }
+}
+
 Run TestCli::runProgram(const QString& program, const QStringList& arguments,
                         const QByteArray& input, const QMap<QString, QString>& variables)
 {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_dataHome.isEmpty() ? m_data.path() : m_dataHome);
+    QProcessEnvironment env = environment();
     for (auto it = variables.cbegin(); it != variables.cend(); ++it)
         env.insert(it.key(), it.value());
     process.setProcessEnvironment(env);
@@ -941,9 +977,18 @@ void TestCli::usageErrors_data()
                                   << "qdm-cli read: --port COM17: the port list runs";
     QTest::newRow("--port COM0") << QStringList{"read", "--port", "com0"}
                                  << "qdm-cli read: --port com0: the port list runs";
-    QTest::newRow("--port of two radios")
+    QTest::newRow("read of two radios without a folder")
         << QStringList{"read", "--port", "/dev/qdm-no-port-a", "--port", "/dev/qdm-no-port-b"}
-        << "qdm-cli read: --port names one radio; 2 were given.";
+        << "qdm-cli read: with several radios, -o names the folder for their MAC.ee files.";
+    QTest::newRow("diff of two radios")
+        << QStringList{"diff", "--port", "/dev/qdm-no-port-a", "--port", "/dev/qdm-no-port-b"}
+        << "qdm-cli diff: --port names one radio; 2 were given.";
+    QTest::newRow("--manifest beside --port")
+        << QStringList{"write", "--manifest", "m.csv", "--port", "/dev/qdm-no-port-a", "f.ee"}
+        << "qdm-cli write: --manifest names the radios; leave out --port and --all.";
+    QTest::newRow("--all beside --port")
+        << QStringList{"set", "--all", "--port", "/dev/qdm-no-port-a", "system_id=3"}
+        << "qdm-cli set: give --port or --all, not both.";
     QTest::newRow("--baud 300") << QStringList{"read", "--port", "COM1", "--baud", "300"}
                                 << "qdm-cli read: --baud 300: the rate must be one of";
     QTest::newRow("show with file and port")
@@ -985,16 +1030,16 @@ void TestCli::help_data()
 
     QTest::newRow("tool") << QStringList{"--help"} << "Usage: qdm-cli COMMAND"
                           << "Exit status";
-    QTest::newRow("help set") << QStringList{"help", "set"} << "Usage: qdm-cli set --port P"
+    QTest::newRow("help set") << QStringList{"help", "set"} << "Usage: qdm-cli set (--port P..."
                               << "node_number";
-    QTest::newRow("read") << QStringList{"read", "--help"} << "Usage: qdm-cli read --port P"
-                          << "--output";
+    QTest::newRow("read") << QStringList{"read", "--help"} << "Usage: qdm-cli read (--port P"
+                          << "DIR/MAC.ee";
     QTest::newRow("show") << QStringList{"show", "-h"} << "Usage: qdm-cli show"
                           << "--json";
-    QTest::newRow("write") << QStringList{"write", "--help"} << "Usage: qdm-cli write --port P"
-                           << "The interface time-out is the file's own byte.";
-    QTest::newRow("set") << QStringList{"set", "--help"} << "Usage: qdm-cli set --port P"
-                         << "interface_baud_rate";
+    QTest::newRow("write") << QStringList{"write", "--help"} << "Usage: qdm-cli write (--port P..."
+                           << "--manifest FILE.csv";
+    QTest::newRow("set") << QStringList{"set", "--help"} << "Usage: qdm-cli set (--port P..."
+                         << "Ctrl-C";
     QTest::newRow("diff") << QStringList{"diff", "--help"} << "Usage: qdm-cli diff"
                           << "NAME: A -> B";
 }
@@ -1204,7 +1249,8 @@ void TestCli::sameDeviceTwice()
 
     const QString link = m_files.filePath(QStringLiteral("radio-link"));
     RadioSimFixture sim;
-    QVERIFY2(sim.start({QStringLiteral("--verbose"), QStringLiteral("--link"), link}),
+    QVERIFY2(sim.start(AtPcRate +
+                       QStringList{QStringLiteral("--verbose"), QStringLiteral("--link"), link}),
              qPrintable(sim.failure()));
     sim.pointSettingsAt(QStringLiteral(QDM_WINDOW_SETTINGS_NAME), 1);
     const auto name = [&](QString text) {
@@ -1379,6 +1425,291 @@ void TestCli::unwritableBackupStopsTheWrite()
     QVERIFY2(!sent.contains(QStringLiteral("CC C1")), qPrintable(sent));
     QVERIFY2(sent.endsWith(LeaveCommand), qPrintable(sent));
     QCOMPARE(fileBytes(sim.eepromPath()), before);
+}
+
+// The radios of a batch written from one file, each with its manifest row: every radio gets the
+// file plus its row, and one that fails (silent, or reading back differently) fails alone.
+void TestCli::batchWrite_data()
+{
+    QTest::addColumn<QStringList>("fault"); // for the second radio
+    QTest::addColumn<QString>("result");    // the second radio's
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("json");
+
+    QTest::newRow("all three written, report lines") << QStringList{} << "ok" << 0 << false;
+    QTest::newRow("all three written, JSON lines") << QStringList{} << "ok" << 0 << true;
+    QTest::newRow("one radio silent") << QStringList{"--no-answer", "all"} << "failed" << 1 << true;
+    QTest::newRow("one radio reads back differently")
+        << QStringList{"--corrupt-readback", "100"} << "mismatch" << 3 << false;
+}
+
+void TestCli::batchWrite()
+{
+    QFETCH(QStringList, fault);
+    QFETCH(QString, result);
+    QFETCH(int, exitCode);
+    QFETCH(bool, json);
+
+    std::vector<std::unique_ptr<RadioSimFixture>> radios;
+    startRadios(radios, 3, {{}, fault, {}});
+    QString manifest = QStringLiteral("port,system_id,rf_channel\n");
+    for (int i = 0; i < 3; ++i)
+        manifest +=
+            QStringLiteral("%1,%2,%3\n").arg(radios[i]->devicePath()).arg(41 + i).arg(21 + i);
+    const QString manifestPath = m_files.filePath(QStringLiteral("batch.csv"));
+    QFile file(manifestPath);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+            file.write(manifest.toUtf8()) > 0);
+    file.close();
+    const QByteArray secondBefore = radios[1]->eeprom();
+
+    QStringList arguments{
+        QStringLiteral("write"),        QStringLiteral("--manifest"), manifestPath,
+        QStringLiteral("--multipoint"), QStringLiteral("no"),         fieldUnitPath()};
+    if (json)
+        arguments << QStringLiteral("--json");
+    const Run write = cli(arguments);
+    QVERIFY2(write.exitCode == exitCode, qPrintable(write.err));
+
+    // One report per radio, whatever order they finished in.
+    const QStringList lines = QString::fromUtf8(write.out).trimmed().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QMap<QString, QString> results;
+    for (const QString& line : lines) {
+        if (json) {
+            const QJsonObject report = QJsonDocument::fromJson(line.toUtf8()).object();
+            results.insert(report.value(QStringLiteral("port")).toString(),
+                           report.value(QStringLiteral("result")).toString());
+        } else {
+            const QStringList fields = line.split(QStringLiteral("  "));
+            QVERIFY2(fields.size() >= 4, qPrintable(line));
+            results.insert(fields.at(0), fields.at(2));
+        }
+    }
+
+    for (int i = 0; i < 3; ++i) {
+        RadioSimFixture& radio = *radios[i];
+        QCOMPARE(results.value(radio.devicePath()), i == 1 ? result : QStringLiteral("ok"));
+        radio.stop();
+        const QString sent = sentToRadio(radio.process().readAllStandardError());
+        if (i == 1 && result == QLatin1String("failed")) {
+            QCOMPARE(radio.eeprom(), secondBefore);
+            continue;
+        }
+        QVERIFY(sent.endsWith(LeaveCommand));
+        if (i == 1 && result != QLatin1String("ok"))
+            continue;
+        // The file's parameters, this radio's row, and the radio's own MAC address.
+        QJsonObject expected = m_fieldUnit;
+        expected.insert(QStringLiteral("system_id"), 41 + i);
+        expected.insert(QStringLiteral("rf_channel"), 21 + i);
+        expected.insert(QStringLiteral("firmware_version"), QStringLiteral("1.11    "));
+        expected.insert(QStringLiteral("mac_address"),
+                        QStringLiteral("00:50:C2:4A:10:%1").arg(0x21 + i, 2, 16));
+        expected.insert(QStringLiteral("node_number"), 0x21 + i);
+        expected.insert(QStringLiteral("rf_delivery"), QStringLiteral("addressed"));
+        QCOMPARE(shown(radio.eepromPath()), expected);
+    }
+}
+
+void TestCli::badManifestRefusedBeforeAnyPortOpens_data()
+{
+    QTest::addColumn<QString>("manifest"); // A and B stand for the two radios' devices
+    QTest::addColumn<QString>("message");  // after "FILE row "
+
+    QTest::newRow("value out of range, a blank line counted") << "port,system_id\n\nA,41\nB,256\n"
+                                                              << "4: System";
+    QTest::newRow("not a parameter") << "port,system_idd\nA,41\n"
+                                     << "1: system_idd is not a parameter that can be set";
+    QTest::newRow("header without port") << "system_id,port\n41,A\n"
+                                         << "1: the header starts with \"port\"";
+    QTest::newRow("too many values") << "port,system_id\nA,41\nB,42,7\n"
+                                     << "3: 3 values for 2 columns.";
+    QTest::newRow("node number with the file's ZN mode off")
+        << "port,node_number\nA,7\n"
+        << "2: node_number is written only while ZN mode is on";
+    QTest::newRow("one radio twice") << "port,system_id\nA,41\nA,42\n"
+                                     << "3: A is the device of row 2 already.";
+    QTest::newRow("quote left open") << "port,key\nA,\"1,2,3\nB,\n"
+                                     << "2: a quote is not closed.";
+}
+
+void TestCli::badManifestRefusedBeforeAnyPortOpens()
+{
+    QFETCH(QString, manifest);
+    QFETCH(QString, message);
+
+    std::vector<std::unique_ptr<RadioSimFixture>> radios;
+    startRadios(radios, 2);
+    const QString a = radios[0]->devicePath();
+    const QString b = radios[1]->devicePath();
+    manifest.replace(QStringLiteral("\nA,"), QLatin1Char('\n') + a + QLatin1Char(','))
+        .replace(QStringLiteral("\nB,"), QLatin1Char('\n') + b + QLatin1Char(','));
+    message.replace(QStringLiteral("A is"), a + QStringLiteral(" is"));
+    const QString path = m_files.filePath(QStringLiteral("bad.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+            file.write(manifest.toUtf8()) > 0);
+    file.close();
+
+    const Run write =
+        cli({QStringLiteral("write"), QStringLiteral("--manifest"), path, fieldUnitPath()});
+    QCOMPARE(write.exitCode, 2);
+    QVERIFY2(write.err.startsWith(QStringLiteral("qdm-cli write: %1 row %2").arg(path, message)),
+             qPrintable(write.err));
+    QVERIFY(write.out.isEmpty());
+    for (const auto& radio : radios) {
+        radio->stop();
+        QCOMPARE(sentToRadio(radio->process().readAllStandardError()), QString());
+    }
+}
+
+// Ctrl-C during a write: every radio is let go out of configuration mode, the report says
+// which were interrupted and how far their write got, and the exit status is 130.
+void TestCli::interruptedWriteLeavesConfigurationMode_data()
+{
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("one radio") << 1;
+    QTest::newRow("three radios") << 3;
+}
+
+void TestCli::interruptedWriteLeavesConfigurationMode()
+{
+    QFETCH(int, count);
+
+    // A slow radio's turnaround keeps each write going long enough to be interrupted in it.
+    std::vector<std::unique_ptr<RadioSimFixture>> radios;
+    startRadios(radios, count,
+                QList<QStringList>(count, {QStringLiteral("--latency"), QStringLiteral("150")}));
+    QStringList arguments{QStringLiteral("write"), fieldUnitPath(), QStringLiteral("--json")};
+    for (const auto& radio : radios)
+        arguments << QStringLiteral("--port") << radio->devicePath();
+
+    QProcess cli;
+    cli.setProcessEnvironment(environment());
+    cli.start(QStringLiteral(QDM_CLI), arguments);
+    QVERIFY(cli.waitForStarted(10000));
+    // Interrupted once the first radio has been sent its first block.
+    QByteArray trace;
+    const auto firstBlockSent = [&] {
+        trace += radios[0]->process().readAllStandardError();
+        return sentToRadio(trace).contains(QStringLiteral("CC C1"));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(firstBlockSent(), 20000);
+    QCOMPARE(::kill(pid_t(cli.processId()), SIGINT), 0);
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 130);
+
+    const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
+    const QStringList lines =
+        QString::fromUtf8(cli.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), count);
+    for (const QString& line : lines) {
+        const QJsonObject report = QJsonDocument::fromJson(line.toUtf8()).object();
+        QCOMPARE(report.value(QStringLiteral("result")).toString(), QStringLiteral("interrupted"));
+        const int written = report.value(QStringLiteral("blocks_written")).toInt(-1);
+        QVERIFY2(written >= 0 && written <= 4, qPrintable(line));
+        QCOMPARE(report.value(QStringLiteral("write_complete")).toBool(), written == 4);
+    }
+    QVERIFY2(err.contains(QStringLiteral("Interrupted")), qPrintable(err));
+    for (int i = 0; i < count; ++i) {
+        radios[i]->stop();
+        const QByteArray rest = radios[i]->process().readAllStandardError();
+        QVERIFY(sentToRadio(i == 0 ? trace + rest : rest).endsWith(LeaveCommand));
+    }
+}
+
+// Several radios read at once, each into a file named after its MAC address.
+void TestCli::readSeveralIntoFolder()
+{
+    std::vector<std::unique_ptr<RadioSimFixture>> radios;
+    startRadios(radios, 2);
+    const QString folder = m_files.filePath(QStringLiteral("rack"));
+    const Run read =
+        cli({QStringLiteral("read"), QStringLiteral("--port"), radios[0]->devicePath(),
+             QStringLiteral("--port"), radios[1]->devicePath(), QStringLiteral("-o"), folder});
+    QVERIFY2(read.exitCode == 0, qPrintable(read.err));
+    QCOMPARE(QString::fromUtf8(read.out).trimmed().split(QLatin1Char('\n')).size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QString path =
+            QDir(folder).filePath(QStringLiteral("0050C24A10%1.ee").arg(0x21 + i, 2, 16));
+        QVERIFY2(QString::fromUtf8(read.out).contains(path), read.out.constData());
+        ParameterImage image;
+        EeFormat::apply(EeFormat::readFile(path).bytes, image);
+        QCOMPARE(eepromBytes(image), radios[i]->eeprom());
+    }
+}
+
+// --all works on every radio that scan finds: here the two named in the user's [Ports].
+void TestCli::allFoundRadios()
+{
+    std::vector<std::unique_ptr<RadioSimFixture>> radios;
+    startRadios(radios, 2);
+    radios[0]->pointSettingsAt(QStringLiteral(QDM_WINDOW_SETTINGS_NAME), 9);
+    radios[1]->pointSettingsAt(QStringLiteral(QDM_WINDOW_SETTINGS_NAME), 10);
+    const Run show =
+        cli({QStringLiteral("show"), QStringLiteral("--all"), QStringLiteral("--json")});
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QDM"),
+                    QStringLiteral(QDM_WINDOW_SETTINGS_NAME));
+    store.remove(QStringLiteral("Ports/COM9"));
+    store.remove(QStringLiteral("Ports/COM10"));
+    store.sync();
+    QVERIFY2(show.exitCode == 0, qPrintable(show.err));
+
+    QMap<QString, QString> macs; // by port
+    for (const QByteArray& line : show.out.trimmed().split('\n')) {
+        const QJsonObject report = QJsonDocument::fromJson(line).object();
+        QCOMPARE(report.value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
+        macs.insert(report.value(QStringLiteral("port")).toString(),
+                    report.value(QStringLiteral("parameters"))
+                        .toObject()
+                        .value(QStringLiteral("mac_address"))
+                        .toString());
+    }
+    QCOMPARE(macs.size(), 2);
+    QCOMPARE(macs.value(radios[0]->devicePath()), QStringLiteral("00:50:C2:4A:10:21"));
+    QCOMPARE(macs.value(radios[1]->devicePath()), QStringLiteral("00:50:C2:4A:10:22"));
+}
+
+// A second Ctrl-C does not wait for the radio that is not answering: the program ends at
+// once, without its report.
+void TestCli::secondInterruptEndsAtOnce()
+{
+    std::vector<std::unique_ptr<RadioSimFixture>> radios;
+    // The second radio answers, slowly enough to be still at work when interrupted.
+    startRadios(radios, 2,
+                {{QStringLiteral("--no-answer"), QStringLiteral("all")},
+                 {QStringLiteral("--latency"), QStringLiteral("150")}});
+    QProcess cli;
+    cli.setProcessEnvironment(environment());
+    cli.start(QStringLiteral(QDM_CLI),
+              {QStringLiteral("write"), fieldUnitPath(), QStringLiteral("--port"),
+               radios[0]->devicePath(), QStringLiteral("--port"), radios[1]->devicePath()});
+    QVERIFY(cli.waitForStarted(10000));
+    QByteArray trace;
+    const auto enterSent = [&] {
+        trace += radios[0]->process().readAllStandardError();
+        return !sentToRadio(trace).isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(enterSent(), 20000);
+    QCOMPARE(::kill(pid_t(cli.processId()), SIGINT), 0);
+    // The first is taken once the radio that answers has been let go and reported.
+    QByteArray out;
+    const auto reported = [&] {
+        out += cli.readAllStandardOutput();
+        return out.contains("interrupted");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(reported(), 20000);
+    QCOMPARE(::kill(pid_t(cli.processId()), SIGINT), 0);
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 130);
+    // The silent radio, whose exchanges would have been waited out, is not reported.
+    out += cli.readAllStandardOutput();
+    QCOMPARE(out.count('\n'), 1);
+    QVERIFY2(out.startsWith(radios[1]->devicePath().toUtf8()), out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCli)

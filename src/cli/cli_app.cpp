@@ -46,6 +46,9 @@ QString CliApp::toolHelp() const
                "\n"
                "The radio's port is a device or COM<n>, numbered as in the window's port list;\n"
                "[Ports], Xtal and Multi_Build come from the window's settings file.\n"
+               "read, show, write and set take --port more than once, or --all, and work on\n"
+               "the radios at once, one report line each; write --manifest gives each radio\n"
+               "values of its own.\n"
                "\n"
                "Exit status:\n"
                "  0  success\n"
@@ -53,7 +56,10 @@ QString CliApp::toolHelp() const
                "     standard error);\n"
                "     diff: the images differ\n"
                "  2  the command line was refused; nothing was written\n"
-               "  3  the radio was written but reads back differently\n");
+               "  3  the radio was written but reads back differently\n"
+               "  130  interrupted (Ctrl-C or SIGTERM); each radio was let go out of\n"
+               "       configuration mode\n"
+               "With several radios (--port more than once, or --all) the worst of 1 and 3.\n");
     return help;
 }
 

@@ -96,6 +96,9 @@ void Console::message(const QString& text)
     // The window's two-line messages break with CR LF; a terminal wants LF alone.
     QString line = text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!m_prefix.isEmpty())
+        line = m_prefix + QString(line).replace(QLatin1Char('\n'), QLatin1Char('\n') + m_prefix);
+    // One write per message, so that the radios of a batch do not cut into each other's lines.
     (void)write(stderr, (line + QLatin1Char('\n')).toLocal8Bit());
 }
 

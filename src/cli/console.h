@@ -43,10 +43,19 @@ public:
 
     [[nodiscard]] bool showsProgress() const { return m_progress; }
 
+    // For one radio of several worked on at once: every message line starts with `prefix`
+    // ("/dev/ttyUSB3: "), and progress is not shown, which would only jumble.
+    void speakFor(const QString& prefix)
+    {
+        m_prefix = prefix;
+        m_progress = false;
+    }
+
 private:
     void outputFailed(int error);
 
     bool m_progress = false;
+    QString m_prefix;
     bool m_wroteOutput = false;
     bool m_outputFailed = false;
     bool m_outputClosed = false;

@@ -5,6 +5,7 @@
 
 #include "core/rules/rate_math.h"
 #include "link/device_path.h"
+#include "link/radio_probe.h"
 
 QString PortOptions::rateList()
 {
@@ -63,24 +64,36 @@ std::optional<QString> PortOptions::sameDeviceTwice(const QStringList& ports,
         .arg(ports.at(repeat->first), ports.at(repeat->second), repeat->device);
 }
 
-std::optional<PortOptions::Target>
-PortOptions::read(const QCommandLineParser& parser, const QMap<int, QString>& named, QString* error)
+std::optional<QList<PortOptions::Target>> PortOptions::readAll(const QCommandLineParser& parser,
+                                                               const QMap<int, QString>& named,
+                                                               QString* error)
 {
     const QStringList ports = parser.values(QStringLiteral("port"));
     if (ports.isEmpty())
-        return std::nullopt;
+        return QList<Target>{};
     if (const auto same = sameDeviceTwice(ports, named)) {
         *error = *same;
         return std::nullopt;
     }
-    if (ports.size() > 1) {
-        *error = tr("--port names one radio; %1 were given.").arg(ports.size());
+    const auto line = lineOf(parser, error);
+    if (!line)
         return std::nullopt;
-    }
 
+    QList<Target> targets;
+    for (const QString& port : ports) {
+        const auto target = on(port, *line, error);
+        if (!target)
+            return std::nullopt;
+        targets.append(*target);
+    }
+    return targets;
+}
+
+std::optional<PortOptions::Target> PortOptions::on(const QString& port, Target line, QString* error)
+{
     // Blanks are kept: they may be part of the device's name.
-    Target target;
-    target.port = ports.constFirst();
+    Target target = std::move(line);
+    target.port = port;
     if (target.port.isEmpty()) {
         *error = tr("--port needs a device or COM<n>.");
         return std::nullopt;
@@ -96,7 +109,26 @@ PortOptions::read(const QCommandLineParser& parser, const QMap<int, QString>& na
         }
         target.comNumber = number;
     }
+    return target;
+}
 
+std::optional<PortOptions::Target>
+PortOptions::read(const QCommandLineParser& parser, const QMap<int, QString>& named, QString* error)
+{
+    const auto targets = readAll(parser, named, error);
+    if (!targets || targets->isEmpty())
+        return std::nullopt;
+    if (targets->size() > 1) {
+        *error = tr("--port names one radio; %1 were given.").arg(targets->size());
+        return std::nullopt;
+    }
+    return targets->constFirst();
+}
+
+std::optional<PortOptions::Target> PortOptions::lineOf(const QCommandLineParser& parser,
+                                                       QString* error)
+{
+    Target target;
     const QString baud = parser.value(QStringLiteral("baud")).trimmed();
     if (!RateMath::standardRates().contains(baud)) {
         *error = tr("--baud %1: the rate must be one of %2.").arg(baud, rateList());
@@ -111,9 +143,49 @@ PortOptions::read(const QCommandLineParser& parser, const QMap<int, QString>& na
     return target;
 }
 
+QCommandLineOption PortOptions::allOption()
+{
+    return {QStringLiteral("all"),
+            tr("Every radio that scan finds at the PC's baud rate, instead of --port.")};
+}
+
+std::optional<QList<PortOptions::Target>> PortOptions::everyRadio(const QCommandLineParser& parser,
+                                                                  const QMap<int, QString>& named,
+                                                                  QString* error)
+{
+    const auto line = lineOf(parser, error);
+    if (!line)
+        return std::nullopt;
+    QList<RadioProbe::Port> ports;
+    const PortDirectory system = PortDirectory::discover(named);
+    for (const PortDirectory::Entry& entry : system.entries())
+        ports.append({entry.number, entry.device, entry.device});
+    RadioProbe probe;
+    const RadioProbe::Outcome outcome =
+        probe.run(ports, {line->settings.baudRate}, line->settings.parity == QLatin1Char('M'));
+    QList<Target> targets;
+    for (const RadioProbe::Found& found : outcome.radios) {
+        Target target = *line;
+        target.port = found.port.device;
+        targets.append(target);
+    }
+    if (targets.isEmpty()) {
+        QStringList names;
+        for (const RadioProbe::Port& port : ports)
+            names.append(port.name);
+        *error = RadioProbe::nothingFound(names, {line->settings.baudRate});
+        return std::nullopt;
+    }
+    return targets;
+}
+
 PortOptions::Route PortOptions::resolve(const Target& target, const QMap<int, QString>& named)
 {
-    PortDirectory system = PortDirectory::discover(named);
+    return resolve(target, PortDirectory::discover(named));
+}
+
+PortOptions::Route PortOptions::resolve(const Target& target, const PortDirectory& system)
+{
     if (target.comNumber)
         return {system, *target.comNumber};
 

@@ -8,13 +8,13 @@
 
 #include <optional>
 
-#include "link/port_directory.h"
 #include "core/protocol/port_settings.h"
+#include "link/port_directory.h"
 
 class QCommandLineParser;
 
-// --port, --baud, --mark-parity and --trace: which port the radio is on and how the PC's side of the
-// line is set. A port is a device path or COM<n>; COM<n> means what it means in the window's
+// --port, --baud, --mark-parity and --trace: which port the radio is on and how the PC's side of
+// the line is set. A port is a device path or COM<n>; COM<n> means what it means in the window's
 // port list, the user's section [Ports] included.
 class PortOptions
 {
@@ -44,6 +44,15 @@ public:
     // and `error` saying why. `named` are the user's [Ports], to tell what COM<n> is.
     [[nodiscard]] static std::optional<Target>
     read(const QCommandLineParser& parser, const QMap<int, QString>& named, QString* error);
+    // Every --port given (none: an empty list), each checked as read() checks one, and
+    // refused when two are one device.
+    [[nodiscard]] static std::optional<QList<Target>>
+    readAll(const QCommandLineParser& parser, const QMap<int, QString>& named, QString* error);
+    // --all: every radio that scan finds on the system's ports at the PC's baud rate and
+    // parity. Nothing, with `error` naming the ports tried, when none answers.
+    [[nodiscard]] static QCommandLineOption allOption();
+    [[nodiscard]] static std::optional<QList<Target>>
+    everyRadio(const QCommandLineParser& parser, const QMap<int, QString>& named, QString* error);
     // Why a list of ports cannot be used together: two of them (by any name, COM<n>
     // included) are one device, which the two conversations would share. Nothing when each
     // is a device of its own.
@@ -52,7 +61,15 @@ public:
     // COM<n> through the system's ports and the user's named ports, as the window numbers
     // them; a device path as it is, under its number when the window would list it.
     [[nodiscard]] static Route resolve(const Target& target, const QMap<int, QString>& named);
+    // The same within `system`, the ports discovered once for a batch of radios.
+    [[nodiscard]] static Route resolve(const Target& target, const PortDirectory& system);
 
     // "1200, 2400, …, 115200" for messages and help.
     [[nodiscard]] static QString rateList();
+
+    // --baud, --mark-parity and --trace: the PC's side of the line, without a port.
+    [[nodiscard]] static std::optional<Target> lineOf(const QCommandLineParser& parser,
+                                                      QString* error);
+    // `line` on `port` ("COM3", "/dev/ttyUSB0"), checked as --port is.
+    [[nodiscard]] static std::optional<Target> on(const QString& port, Target line, QString* error);
 };

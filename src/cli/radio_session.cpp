@@ -5,15 +5,23 @@
 #include "cli/console.h"
 #include "core/image/change_list.h"
 #include "core/image/image_layout.h"
+#include "core/image/image_text.h"
 #include "core/image/parameter_image.h"
+#include "core/protocol/radio_protocol.h"
 #include "core/protocol/read_messages.h"
 #include "link/write_sequence.h"
 
 RadioSession::RadioSession(const PortOptions::Target& target, const QMap<int, QString>& namedPorts,
                            Console& console)
+    : RadioSession(target, PortDirectory::discover(namedPorts), console)
+{
+}
+
+RadioSession::RadioSession(const PortOptions::Target& target, const PortDirectory& system,
+                           Console& console)
     : m_console(console), m_exchange(m_link), m_transfer(m_link, m_exchange)
 {
-    const PortOptions::Route route = PortOptions::resolve(target, namedPorts);
+    const PortOptions::Route route = PortOptions::resolve(target, system);
     PortSettings settings = target.settings;
     settings.portNumber = route.number;
     m_link.setSettings(settings);
@@ -96,17 +104,49 @@ ExitCode RadioSession::read(ParameterImage& image)
 {
     const LinkResult result = m_transfer.readImage(image);
     m_console.notices(result.notices);
+    if (result.failure == LinkResult::Failure::Interrupted) {
+        m_console.message(tr("Interrupted; configuration mode was left."));
+        return ExitCode::Interrupted;
+    }
     if (!result.ok()) {
         m_console.message(ReadMessages::failed());
         if (!result.wire.isEmpty())
             m_console.message(result.wire);
         return ExitCode::Failure;
     }
+    noteMac(image);
     return ExitCode::Success;
+}
+
+void RadioSession::noteMac(const ParameterImage& image)
+{
+    const auto mac = image.bytes(ImageLayout::MacStart, ImageLayout::MacLength);
+    if (!mac)
+        return;
+    QStringList bytes;
+    for (const char byte : *mac)
+        bytes.append(ImageText::hexByte(static_cast<quint8>(byte)));
+    m_mac = bytes.join(QLatin1Char(':'));
+}
+
+QString RadioSession::interruptedMessage(int blocksWritten)
+{
+    if (blocksWritten == 0)
+        return tr("Interrupted before writing; the radio keeps its configuration.");
+    if (blocksWritten == RadioProtocol::BlockCount)
+        return tr("Interrupted after the write, before its check: read the radio again to "
+                  "check it.");
+    return tr("Interrupted during the write: %1 of %2 blocks were written.  Write the radio "
+              "again.")
+        .arg(blocksWritten)
+        .arg(RadioProtocol::BlockCount);
 }
 
 void RadioSession::leave()
 {
+    // Interrupted before the port was opened: there is nothing to leave.
+    if (m_transfer.isInterrupted() && !m_link.isOpen())
+        return;
     // Whether the radio answered is of no consequence here, as in the window; a port that
     // would not close says so.
     const LinkResult left = m_transfer.leaveConfigurationMode();
@@ -133,6 +173,11 @@ ExitCode RadioSession::update(const Edit& edit)
             return refusal->message;
         });
 
+    noteMac(sequence.radioImage());
+    if (result.outcome == WriteSequence::Outcome::Prepared && m_transfer.isInterrupted()) {
+        // Nothing is started once interrupted, the copy and the write included.
+        result.outcome = WriteSequence::Outcome::Interrupted;
+    }
     if (result.outcome == WriteSequence::Outcome::Prepared) {
         m_console.notices(result.notices);
         for (const ChangeList::Change& change :
@@ -144,6 +189,8 @@ ExitCode RadioSession::update(const Edit& edit)
             return ExitCode::Success;
         }
         result = sequence.commit(image, m_options.backup ? &m_backups : nullptr);
+        m_backupPath = result.backupPath;
+        m_blocksWritten = result.blocksWritten;
         if (!result.backupPath.isEmpty())
             m_console.message(tr("The radio's configuration before this write is saved in %1.")
                                   .arg(QDir::toNativeSeparators(result.backupPath)));
@@ -151,6 +198,8 @@ ExitCode RadioSession::update(const Edit& edit)
 
     // The outcome first, then configuration mode is left, as the window does it.
     m_console.notices(result.notices);
+    if (result.outcome == WriteSequence::Outcome::Interrupted)
+        result.message = interruptedMessage(m_blocksWritten);
     m_console.message(result.message);
     if (!result.wire.isEmpty())
         m_console.message(result.wire);
@@ -163,6 +212,8 @@ ExitCode RadioSession::update(const Edit& edit)
         return ExitCode::Mismatch;
     case WriteSequence::Outcome::Refused:
         return refusedWith;
+    case WriteSequence::Outcome::Interrupted:
+        return ExitCode::Interrupted;
     case WriteSequence::Outcome::Prepared:
     case WriteSequence::Outcome::Failed:
     case WriteSequence::Outcome::NotBackedUp:

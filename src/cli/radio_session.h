@@ -33,6 +33,8 @@ class RadioSession
 public:
     RadioSession(const PortOptions::Target& target, const QMap<int, QString>& namedPorts,
                  Console& console);
+    // On a port of `system`, the ports discovered once for a batch of radios.
+    RadioSession(const PortOptions::Target& target, const PortDirectory& system, Console& console);
 
     // Read Radio: enter configuration mode, read the four blocks, leave.
     [[nodiscard]] ExitCode read(ParameterImage& image);
@@ -56,15 +58,29 @@ public:
     // gives the interface rates of the change list.
     void setWriteOptions(const WriteOptions& options, int xtal);
 
+    // Lets the exchange in flight end, starts no other, and leaves configuration mode: read()
+    // and update() then return ExitCode::Interrupted. Safe from another thread.
+    void interrupt() { m_transfer.interrupt(); }
+
+    // What the last read() or update() found out, for the report.
+    // The radio's MAC address, "00:11:22:33:0A:FF"; empty when it was not read.
+    [[nodiscard]] QString mac() const { return m_mac; }
+    // The copy of the radio's image kept before writing; empty when none was.
+    [[nodiscard]] QString backupPath() const { return m_backupPath; }
+    // Blocks of the new image the radio acknowledged, 0..4.
+    [[nodiscard]] int blocksWritten() const { return m_blocksWritten; }
+
 private:
     void showProgress(ImageTransfer::Step step, int block);
     void leave();
+    void noteMac(const ParameterImage& image);
+    [[nodiscard]] static QString interruptedMessage(int blocksWritten);
     // One line on standard error per exchange, for --trace.
     void trace(const WireReport::Exchange& exchange, CommandExchange::Outcome outcome,
                qint64 elapsedMs);
 
     Console& m_console;
-    QString m_where; // the port, for progress
+    QString m_where;       // the port, for progress
     QElapsedTimer m_clock; // since the session began, for --trace
     SerialLink m_link;
     CommandExchange m_exchange;
@@ -72,4 +88,7 @@ private:
     BackupStore m_backups;
     WriteOptions m_options;
     int m_xtal = RateMath::DefaultXtal;
+    QString m_mac;
+    QString m_backupPath;
+    int m_blocksWritten = 0;
 };

@@ -16,4 +16,10 @@ public:
     [[nodiscard]] QString description() const override;
     void configure(QCommandLineParser& parser) const override;
     [[nodiscard]] ExitCode run(const Context& context) override;
+
+private:
+    // Several radios at once, each into FOLDER/MAC.ee, with a report line for each.
+    [[nodiscard]] ExitCode readSeveral(const Context& context,
+                                       const QList<PortOptions::Target>& targets,
+                                       const QString& folder, bool json);
 };

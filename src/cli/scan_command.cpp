@@ -161,15 +161,17 @@ ExitCode ScanCommand::run(const Context& context)
                                      {QStringLiteral("role"), facts.role},
                                      {QStringLiteral("rf_channel"), facts.channel}});
         } else {
-            console.out(tr("%1  %2 bit/s  MAC %3  firmware %4  %5  RF channel %6\n")
-                            .arg(found.port.name)
-                            .arg(found.rate)
-                            .arg(facts.mac, facts.firmware, facts.role)
-                            .arg(facts.channel));
+            if (!console.out(tr("%1  %2 bit/s  MAC %3  firmware %4  %5  RF channel %6\n")
+                                 .arg(found.port.name)
+                                 .arg(found.rate)
+                                 .arg(facts.mac, facts.firmware, facts.role)
+                                 .arg(facts.channel)))
+                return ExitCode::Failure;
         }
     }
-    if (parser.isSet(QStringLiteral("json")))
-        console.out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+    if (parser.isSet(QStringLiteral("json")) &&
+        !console.out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented))))
+        return ExitCode::Failure;
 
     if (outcome.radios.isEmpty()) {
         QStringList names;

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 
+#include "cli/batch_run.h"
 #include "cli/console.h"
 #include "cli/multipoint_option.h"
 #include "cli/parameter_changes.h"
@@ -21,8 +22,8 @@ QString SetCommand::summary() const
 
 QString SetCommand::synopsis() const
 {
-    return tr("--port P [--baud RATE] [--mark-parity] [--multipoint yes|no] [--dry-run] "
-              "[--no-backup] NAME=VALUE...");
+    return tr("(--port P... | --all) [--baud RATE] [--mark-parity] [--multipoint yes|no] "
+              "[--dry-run] [--no-backup] [--json] NAME=VALUE...");
 }
 
 QString SetCommand::description() const
@@ -51,7 +52,7 @@ QString SetCommand::description() const
               "interface time-out included.\n"
               "\n")
                .arg(PortOptions::rateList()) +
-           WriteOptions::description();
+           WriteOptions::description() + QStringLiteral("\n\n") + BatchRun::description();
 }
 
 void SetCommand::configure(QCommandLineParser& parser) const
@@ -59,6 +60,7 @@ void SetCommand::configure(QCommandLineParser& parser) const
     parser.addOptions(PortOptions::options());
     parser.addOption(MultipointOption::option());
     parser.addOptions(WriteOptions::options());
+    parser.addOptions(BatchRun::options());
     parser.addPositionalArgument(QStringLiteral("NAME=VALUE"), tr("A parameter and its new value."),
                                  QStringLiteral("NAME=VALUE..."));
 }
@@ -66,41 +68,69 @@ void SetCommand::configure(QCommandLineParser& parser) const
 ExitCode SetCommand::run(const Context& context)
 {
     Console& console = context.console;
+    const QCommandLineParser& parser = context.parser;
     const StoredSettings stored = context.settings.load();
     QString error;
 
     // Everything the command line can tell is checked before the port is opened.
-    const auto changes =
-        ParameterChanges::parse(context.parser.positionalArguments(), stored.xtal, &error);
+    const auto changes = ParameterChanges::parse(parser.positionalArguments(), stored.xtal, &error);
     if (!changes)
         return usageError(console, error);
-    const auto target = PortOptions::read(context.parser, context.settings.namedPorts(), &error);
-    if (!target)
-        return usageError(console, error.isEmpty() ? tr("--port is required.") : error);
-    const auto multipoint = MultipointOption::read(context.parser, stored.multiBuild, &error);
+    if (!parser.isSet(QStringLiteral("all"))) {
+        const auto ports = PortOptions::readAll(parser, context.settings.namedPorts(), &error);
+        if (!ports || ports->isEmpty())
+            return usageError(console, error.isEmpty() ? tr("--port is required.") : error);
+    }
+    const auto multipoint = MultipointOption::read(parser, stored.multiBuild, &error);
     if (!multipoint)
         return usageError(console, error);
+    ExitCode refused = ExitCode::Usage;
+    const auto radios = this->radios(context, &refused);
+    if (!radios)
+        return refused;
+    const bool several = radios->several || parser.isSet(QStringLiteral("json"));
 
-    RadioSession session(*target, context.settings.namedPorts(), console);
-    session.setWriteOptions(WriteOptions::read(context.parser), stored.xtal);
-    return session.update([&](ParameterImage& image) -> std::optional<RadioSession::Refusal> {
-        auto decoded = ImageDecoder::decode(image, stored.xtal);
-        if (!decoded || (!decoded->roleValid && !changes->changesRole()))
-            return RadioSession::Refusal{ExitCode::Failure, ImageDecoder::invalidValuesMessage()};
-        QStringList notes;
-        if (const auto refused = changes->applyTo(*decoded, stored.xtal, &notes))
-            return RadioSession::Refusal{ExitCode::Usage, *refused};
-        for (const QString& note : notes)
-            console.message(note);
+    const WriteOptions options = WriteOptions::read(parser);
+    BatchRun batch(radios->targets, context.settings.namedPorts(), console);
+    ExitCode single = ExitCode::Success;
+    bool printed = true;
+    const QList<RadioReport> reports = batch.run(
+        [&](RadioSession& session, Console& console, RadioReport& report) {
+            session.setWriteOptions(options, stored.xtal);
+            const ExitCode code =
+                session.update([&](ParameterImage& image) -> std::optional<RadioSession::Refusal> {
+                    auto decoded = ImageDecoder::decode(image, stored.xtal);
+                    if (!decoded || (!decoded->roleValid && !changes->changesRole()))
+                        return RadioSession::Refusal{ExitCode::Failure,
+                                                     ImageDecoder::invalidValuesMessage()};
+                    QStringList notes;
+                    if (const auto refused = changes->applyTo(*decoded, stored.xtal, &notes))
+                        return RadioSession::Refusal{ExitCode::Usage, *refused};
+                    for (const QString& note : notes)
+                        console.message(note);
 
-        FormValues values = decoded->form;
-        values.multiBuild = *multipoint;
-        // The radio's own values go back through the same ranges as the changed ones.
-        if (const auto violation = FormRangeCheck::firstViolation(
-                values, RateMath::minimumTimeoutFor(stored.xtal, values.rateText)))
-            return RadioSession::Refusal{ExitCode::Usage, violation->message};
-        if (const auto problem = ImageEncoder::encode(values, image))
-            return RadioSession::Refusal{ExitCode::Failure, problem->message()};
-        return std::nullopt;
-    });
+                    FormValues values = decoded->form;
+                    values.multiBuild = *multipoint;
+                    // The radio's own values go back through the same ranges as the changed
+                    // ones.
+                    if (const auto violation = FormRangeCheck::firstViolation(
+                            values, RateMath::minimumTimeoutFor(stored.xtal, values.rateText)))
+                        return RadioSession::Refusal{ExitCode::Usage, violation->message};
+                    if (const auto problem = ImageEncoder::encode(values, image))
+                        return RadioSession::Refusal{ExitCode::Failure, problem->message()};
+                    return std::nullopt;
+                });
+            report.blocksWritten = session.blocksWritten();
+            if (!several)
+                single = code;
+            return code;
+        },
+        [&](const RadioReport& report) {
+            if (several)
+                printed = report.print(console, parser.isSet(QStringLiteral("json"))) && printed;
+        });
+    if (!several)
+        return batch.interrupted() ? ExitCode::Interrupted : single;
+    const ExitCode code = batch.exitCode(reports);
+    return printed ? code : std::max(code, ExitCode::Failure);
 }

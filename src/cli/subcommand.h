@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "cli/exit_code.h"
+#include "cli/port_options.h"
 
 class AppSettings;
 class Console;
@@ -43,4 +44,15 @@ public:
 protected:
     // Tells the user the command line was refused, and how to ask for help.
     [[nodiscard]] ExitCode usageError(Console& console, const QString& text) const;
+
+    // The radios a command works on: every --port, or every radio found with --all
+    // (several = true even when it finds one). Nothing when they cannot be had, `refused`
+    // then holding the exit status (2 for the command line, 1 when --all found none), and
+    // the console having said why.
+    struct Radios
+    {
+        QList<PortOptions::Target> targets;
+        bool several = false;
+    };
+    [[nodiscard]] std::optional<Radios> radios(const Context& context, ExitCode* refused) const;
 };

@@ -2,8 +2,10 @@
 
 #include <QCommandLineParser>
 
+#include "cli/batch_run.h"
 #include "cli/console.h"
 #include "cli/image_file.h"
+#include "cli/manifest.h"
 #include "cli/multipoint_option.h"
 #include "cli/port_options.h"
 #include "cli/radio_session.h"
@@ -23,8 +25,8 @@ QString WriteCommand::summary() const
 
 QString WriteCommand::synopsis() const
 {
-    return tr("--port P [--baud RATE] [--mark-parity] [--multipoint yes|no] [--dry-run] "
-              "[--no-backup] FILE.ee");
+    return tr("(--port P... | --all | --manifest FILE.csv) [--baud RATE] [--mark-parity] "
+              "[--multipoint yes|no] [--dry-run] [--no-backup] [--json] FILE.ee");
 }
 
 QString WriteCommand::description() const
@@ -43,8 +45,14 @@ QString WriteCommand::description() const
               "window's message before the port is opened.\n"
               "\n"
               "Exit status 3 when the radio reads back differently from what was written.\n"
+              "\n"
+              "--manifest FILE.csv gives each radio of a batch its own values over the file:\n"
+              "a header row \"port,system_id,node_number\" (any names set takes), then one\n"
+              "row per radio, \"/dev/ttyUSB0,41,\" (an empty cell keeps the file's value;\n"
+              "quote a key: \"18,52,86,120,154,188,222\"). Every row is checked before any\n"
+              "port is opened; a bad one is refused with its row number, exit status 2.\n"
               "\n") +
-           WriteOptions::description();
+           WriteOptions::description() + QStringLiteral("\n\n") + BatchRun::description();
 }
 
 void WriteCommand::configure(QCommandLineParser& parser) const
@@ -52,21 +60,35 @@ void WriteCommand::configure(QCommandLineParser& parser) const
     parser.addOptions(PortOptions::options());
     parser.addOption(MultipointOption::option());
     parser.addOptions(WriteOptions::options());
+    parser.addOptions(BatchRun::options());
+    parser.addOption({QStringLiteral("manifest"),
+                      tr("The radios and each one's own values: a header row port,NAME,... "
+                         "(names as set takes them), then one row per radio."),
+                      QStringLiteral("FILE.csv")});
     parser.addPositionalArgument(QStringLiteral("FILE.ee"), tr("The parameter file to write."));
 }
 
 ExitCode WriteCommand::run(const Context& context)
 {
     Console& console = context.console;
-    const QStringList files = context.parser.positionalArguments();
+    const QCommandLineParser& parser = context.parser;
+    const QStringList files = parser.positionalArguments();
+    const QMap<int, QString> named = context.settings.namedPorts();
+    const bool fromManifest = parser.isSet(QStringLiteral("manifest"));
     QString error;
-    const auto target = PortOptions::read(context.parser, context.settings.namedPorts(), &error);
-    if (!target)
-        return usageError(console, error.isEmpty() ? tr("--port is required.") : error);
+    if (fromManifest &&
+        (parser.isSet(QStringLiteral("port")) || parser.isSet(QStringLiteral("all"))))
+        return usageError(console, tr("--manifest names the radios; leave out --port and --all."));
+    if (!fromManifest && !parser.isSet(QStringLiteral("port")) &&
+        !parser.isSet(QStringLiteral("all")))
+        return usageError(console, tr("--port is required."));
     if (files.size() != 1)
         return usageError(console, tr("write takes one FILE.ee."));
+    const auto line = PortOptions::lineOf(parser, &error);
+    if (!line)
+        return usageError(console, error);
     const StoredSettings stored = context.settings.load();
-    const auto multipoint = MultipointOption::read(context.parser, stored.multiBuild, &error);
+    const auto multipoint = MultipointOption::read(parser, stored.multiBuild, &error);
     if (!multipoint)
         return usageError(console, error);
 
@@ -79,27 +101,89 @@ ExitCode WriteCommand::run(const Context& context)
         console.message(ImageDecoder::invalidValuesMessage());
         return ExitCode::Failure;
     }
-    FormValues values = decoded->form;
-    values.multiBuild = *multipoint;
     // A file value outside its field's range (a time-out below the minimum for the file's
     // rate among them) is refused before the port is opened.
-    if (const auto violation = FormRangeCheck::firstViolation(
-            values, RateMath::minimumTimeoutFor(stored.xtal, values.rateText))) {
-        console.message(violation->message);
+    if (const auto violation = firstViolation(decoded->form, stored.xtal)) {
+        console.message(*violation);
         return ExitCode::Failure;
     }
 
-    RadioSession session(*target, context.settings.namedPorts(), console);
-    session.setWriteOptions(WriteOptions::read(context.parser), stored.xtal);
-    return session.update([&](ParameterImage& image) -> std::optional<RadioSession::Refusal> {
-        const quint8 radioNode = image.value(ImageLayout::NodeNumber);
-        if (const auto problem = ImageEncoder::encode(values, image))
-            return RadioSession::Refusal{ExitCode::Failure, problem->message()};
-        // Worth a word on a production line: a file from another radio renumbers this one.
-        if (image.value(ImageLayout::NodeNumber) != radioNode)
-            console.message(tr("Node number %1 from the file (ZN mode on) replaces the last "
-                               "byte of the radio's MAC address, %2.")
-                                .arg(values.nodeNumber, ImageText::hexByte(radioNode)));
+    // Each radio's values: the file's, or the file's with its manifest row laid over.
+    QList<PortOptions::Target> targets;
+    QMap<QString, Manifest::Row> rows; // by port
+    bool several = false;
+    if (fromManifest) {
+        const QString manifest = parser.value(QStringLiteral("manifest"));
+        const auto loaded = Manifest::load(manifest, *decoded, *line, named, stored.xtal, &error);
+        if (!loaded)
+            return usageError(console, error);
+        for (const Manifest::Row& row : *loaded) {
+            if (const auto violation = firstViolation(row.image.form, stored.xtal))
+                return usageError(
+                    console, tr("%1 row %2: %3").arg(manifest).arg(row.number).arg(*violation));
+            targets.append(row.target);
+            rows.insert(row.target.port, row);
+        }
+        several = true;
+    } else {
+        ExitCode refused = ExitCode::Usage;
+        const auto radios = this->radios(context, &refused);
+        if (!radios)
+            return refused;
+        targets = radios->targets;
+        several = radios->several || parser.isSet(QStringLiteral("json"));
+    }
+
+    const WriteOptions options = WriteOptions::read(parser);
+    BatchRun batch(targets, named, console);
+    ExitCode single = ExitCode::Success;
+    bool printed = true;
+    const QList<RadioReport> reports = batch.run(
+        [&](RadioSession& session, Console& console, RadioReport& report) {
+            FormValues values = decoded->form;
+            if (const auto row = rows.constFind(report.port); row != rows.cend()) {
+                values = row->image.form;
+                for (const QString& note : row->notes)
+                    console.message(note);
+            }
+            values.multiBuild = *multipoint;
+            session.setWriteOptions(options, stored.xtal);
+            const ExitCode code = session.update(
+                [&](ParameterImage& image) { return encode(values, image, console); });
+            report.blocksWritten = session.blocksWritten();
+            if (!several)
+                single = code;
+            return code;
+        },
+        [&](const RadioReport& report) {
+            if (several)
+                printed = report.print(console, parser.isSet(QStringLiteral("json"))) && printed;
+        });
+    if (!several)
+        return batch.interrupted() ? ExitCode::Interrupted : single;
+    const ExitCode code = batch.exitCode(reports);
+    return printed ? code : std::max(code, ExitCode::Failure);
+}
+
+std::optional<QString> WriteCommand::firstViolation(const FormValues& values, int xtal)
+{
+    const auto violation =
+        FormRangeCheck::firstViolation(values, RateMath::minimumTimeoutFor(xtal, values.rateText));
+    if (!violation)
         return std::nullopt;
-    });
+    return violation->message;
+}
+
+std::optional<RadioSession::Refusal> WriteCommand::encode(const FormValues& values,
+                                                          ParameterImage& image, Console& console)
+{
+    const quint8 radioNode = image.value(ImageLayout::NodeNumber);
+    if (const auto problem = ImageEncoder::encode(values, image))
+        return RadioSession::Refusal{ExitCode::Failure, problem->message()};
+    // Worth a word on a production line: a file from another radio renumbers this one.
+    if (image.value(ImageLayout::NodeNumber) != radioNode)
+        console.message(tr("Node number %1 from the file (ZN mode on) replaces the last "
+                           "byte of the radio's MAC address, %2.")
+                            .arg(values.nodeNumber, ImageText::hexByte(radioNode)));
+    return std::nullopt;
 }

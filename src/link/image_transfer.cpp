@@ -1,8 +1,8 @@
 #include "link/image_transfer.h"
 
 #include "core/image/parameter_image.h"
-#include "link/link_port.h"
 #include "core/protocol/radio_protocol.h"
+#include "link/link_port.h"
 
 ImageTransfer::ImageTransfer(LinkPort& port, CommandExchange& exchange, QObject* parent)
     : QObject(parent), m_port(port), m_exchange(exchange)
@@ -59,6 +59,10 @@ LinkResult ImageTransfer::enter()
 {
     Q_EMIT progress(Step::Entering, -1);
     LinkResult result;
+    if (m_interrupted) {
+        result.failure = LinkResult::Failure::Interrupted;
+        return result;
+    }
     if (!m_port.open()) {
         result.failure = LinkResult::Failure::OpenFailed;
         m_port.addNotice(
@@ -142,6 +146,11 @@ LinkResult ImageTransfer::readImage(ParameterImage& image, ReadOptions options)
 
     LinkResult result;
     for (int block = 0; block < RadioProtocol::BlockCount; ++block) {
+        if (m_interrupted) {
+            result.failure = LinkResult::Failure::Interrupted;
+            result.block = block;
+            break;
+        }
         const int address = RadioProtocol::blockAddress(block);
         const CommandExchange::Result answer =
             m_exchange.exchange(RadioProtocol::readBlock(address));
@@ -185,6 +194,11 @@ LinkResult ImageTransfer::writeImage(const ParameterImage& image, bool modeEnter
 
     LinkResult result;
     for (int block = 0; block < RadioProtocol::BlockCount; ++block) {
+        if (m_interrupted) {
+            result.failure = LinkResult::Failure::Interrupted;
+            result.block = block;
+            break;
+        }
         const int address = RadioProtocol::blockAddress(block);
         const QByteArray data = *image.bytes(address, RadioProtocol::BlockLength);
         const CommandExchange::Result answer =

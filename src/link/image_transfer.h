@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <atomic>
+
 #include "link/command_exchange.h"
 #include "link/link_notice.h"
 
@@ -19,6 +21,7 @@ struct LinkResult
         PortLost,        // the port vanished during the operation
         IncompleteImage, // the image has entries that hold no byte; nothing was written
         Aborted,         // abort() ended the operation (the window is closing)
+        Interrupted,     // interrupt() stopped the operation between two exchanges
         Busy,            // another operation is running; this one did nothing
     };
 
@@ -97,6 +100,12 @@ public:
 
     [[nodiscard]] bool isBusy() const { return m_busy; }
     void abort();
+    // Stops for good, gently: the exchange in flight is let end, no further block and no new
+    // configuration mode are started (those operations end as Interrupted), but leaving
+    // configuration mode still goes out, so that the radio is not left in it. Safe to call
+    // from another thread, as a signal watcher does.
+    void interrupt() { m_interrupted = true; }
+    [[nodiscard]] bool isInterrupted() const { return m_interrupted; }
 
 Q_SIGNALS:
     // For a status line and a progress bar: `block` is 0..3 for the block steps, -1 otherwise.
@@ -116,4 +125,5 @@ private:
     bool m_mismatch = false;
     bool m_busy = false;
     bool m_aborted = false;
+    std::atomic<bool> m_interrupted = false;
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "core/files/backup_store.h"
+#include "core/protocol/radio_protocol.h"
 #include "link/image_transfer.h"
 
 WriteSequence::WriteSequence(ImageTransfer& transfer) : m_transfer(transfer) {}
@@ -12,6 +13,11 @@ bool WriteSequence::failed(const LinkResult& step, Result& result)
     result.notices += step.notices;
     if (step.failure == LinkResult::Failure::Aborted) {
         result.outcome = Outcome::Aborted;
+        return true;
+    }
+    if (step.failure == LinkResult::Failure::Interrupted) {
+        result.outcome = Outcome::Interrupted;
+        result.message = tr("Interrupted.");
         return true;
     }
     if (!step.ok()) {
@@ -63,7 +69,9 @@ WriteSequence::Result WriteSequence::commit(ParameterImage& image, const BackupS
                              .arg(path);
     }
 
-    if (failed(m_transfer.writeImage(image, true), result))
+    const LinkResult written = m_transfer.writeImage(image, true);
+    result.blocksWritten = written.ok() ? RadioProtocol::BlockCount : std::max(0, written.block);
+    if (failed(written, result))
         return result;
     if (failed(m_transfer.readImage(image, {.verify = true, .modeEntered = true}), result))
         return result;

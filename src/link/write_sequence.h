@@ -37,17 +37,19 @@ public:
         Refused,     // the edit refused the image; nothing was written
         NotBackedUp, // the radio's image could not be kept; nothing was written
         Aborted,     // the transfer was aborted (the window is closing); nothing to tell
+        Interrupted, // the transfer was interrupted between two exchanges (see blocksWritten)
     };
 
     struct Result
     {
         Outcome outcome = Outcome::Failed;
-        QString message;     // what the user is told, in the window's words; empty when aborted
-        QString details;     // more about it: where the radio's image was kept, or why not, and
-                             // for a failure on the wire what was sent and what came back
-        QString backupPath;  // the copy of the radio's image, once it is on disk
-        LinkNotices notices; // the link's own messages, told before `message`
-        QString wire;        // for a failure on the wire: what was sent and what came back
+        QString message;       // what the user is told, in the window's words; empty when aborted
+        QString details;       // more about it: where the radio's image was kept, or why not, and
+                               // for a failure on the wire what was sent and what came back
+        QString backupPath;    // the copy of the radio's image, once it is on disk
+        LinkNotices notices;   // the link's own messages, told before `message`
+        QString wire;          // for a failure on the wire: what was sent and what came back
+        int blocksWritten = 0; // blocks of the new image the radio acknowledged, 0..4
     };
 
     // Changes the radio's image, just read, into the one to write. A message refuses it.

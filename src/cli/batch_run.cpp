@@ -1,0 +1,128 @@
+#include "cli/batch_run.h"
+
+#include <QCommandLineOption>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+#include "cli/console.h"
+#include "cli/interrupt_watch.h"
+#include "cli/radio_session.h"
+
+QList<QCommandLineOption> BatchRun::options()
+{
+    return {PortOptions::allOption(),
+            {QStringLiteral("json"), tr("The report as JSON lines, one object per radio.")}};
+}
+
+QString BatchRun::description()
+{
+    return tr("--port may be given more than once, and --all takes every radio that scan finds\n"
+              "at the PC's baud rate; the radios are then worked on at once. As each finishes,\n"
+              "one line on standard output: port, MAC address, result (ok, failed, mismatch,\n"
+              "refused, interrupted), seconds and the file kept (the backup; for read, the\n"
+              "image); --json prints one JSON object per line instead. Messages on standard\n"
+              "error start with the radio's port. Exit status 0 when every radio succeeded,\n"
+              "otherwise 3 when one reads back differently, else 1.\n"
+              "\n"
+              "Ctrl-C (SIGINT) or SIGTERM, with one radio or several: nothing new is started,\n"
+              "each exchange in flight is let end, and every radio in configuration mode is\n"
+              "sent the leave command; the report tells which radios were interrupted and\n"
+              "how much of their write was made; exit status 130. A second Ctrl-C ends at\n"
+              "once.");
+}
+
+BatchRun::BatchRun(QList<PortOptions::Target> targets, QMap<int, QString> namedPorts,
+                   Console& console)
+    : m_targets(std::move(targets)), m_system(PortDirectory::discover(namedPorts)),
+      m_console(console)
+{
+}
+
+void BatchRun::interruptAll()
+{
+    const QMutexLocker lock(&m_mutex);
+    m_interrupted = true;
+    for (RadioSession* session : std::as_const(m_sessions))
+        session->interrupt();
+}
+
+RadioReport BatchRun::runOne(int index, const Job& job)
+{
+    const PortOptions::Target& target = m_targets.at(index);
+    QElapsedTimer clock;
+    clock.start();
+
+    // One radio speaks straight to the console; one of several speaks for itself.
+    Console own;
+    const bool several = m_targets.size() > 1;
+    if (several)
+        own.speakFor(target.port + QStringLiteral(": "));
+    Console& console = several ? own : m_console;
+
+    RadioReport report;
+    report.port = target.port;
+    RadioSession session(target, m_system, console);
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_sessions.append(&session);
+        if (m_interrupted)
+            session.interrupt();
+    }
+    const ExitCode code = job(session, console, report);
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_sessions.removeOne(&session);
+    }
+
+    report.result = RadioReport::resultOf(code);
+    report.seconds = double(clock.nsecsElapsed()) / 1e9;
+    if (report.mac.isEmpty())
+        report.mac = session.mac();
+    if (report.file.isEmpty())
+        report.file = session.backupPath();
+    return report;
+}
+
+QList<RadioReport> BatchRun::run(const Job& job, const Finished& finished)
+{
+    QList<RadioReport> reports(m_targets.size());
+    if (m_targets.isEmpty())
+        return reports;
+
+    QObject here; // the caller's thread, where the threads' reports are delivered
+    QEventLoop loop;
+    qsizetype running = m_targets.size();
+    const InterruptWatch watch([this] { interruptAll(); });
+
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int index = 0; index < m_targets.size(); ++index) {
+        threads.emplace_back(QThread::create([&, index] {
+            const RadioReport report = runOne(index, job);
+            QMetaObject::invokeMethod(
+                &here,
+                [&, index, report] {
+                    reports[index] = report;
+                    finished(report);
+                    if (--running == 0)
+                        loop.quit();
+                },
+                Qt::QueuedConnection);
+        }));
+        threads.back()->start();
+    }
+    loop.exec();
+    for (const auto& thread : threads)
+        thread->wait();
+    return reports;
+}
+
+ExitCode BatchRun::exitCode(const QList<RadioReport>& reports) const
+{
+    if (m_interrupted)
+        return ExitCode::Interrupted;
+    return RadioReport::exitCode(reports);
+}
