@@ -47,6 +47,8 @@ QString WireReport::describe(const Exchange& exchange, const QString& line)
 
 QString WireReport::silenceHint()
 {
+    // The same words reach the window and qdm-cli, so both ways of searching are named.
     return tr("Nothing came back at all: check that the PC's baud rate is the radio's "
-              "interface baud rate, or use Locate Radio to search every port and rate.");
+              "interface baud rate, or search every port and rate for the radio (Locate "
+              "Radio in the window, qdm-cli scan on the command line).");
 }
