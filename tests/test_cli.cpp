@@ -149,6 +149,7 @@ private Q_SLOTS:
     void dryRunWritesNothing();
     void unwritableBackupStopsTheWrite();
     void readSeveralIntoFolder();
+    void radiosSharingAMacKeepTheirFiles();
     void allFoundRadios();
     void batchWrite_data();
     void batchWrite();
@@ -1640,6 +1641,39 @@ void TestCli::readSeveralIntoFolder()
         EeFormat::apply(EeFormat::readFile(path).bytes, image);
         QCOMPARE(eepromBytes(image), radios[i]->eeprom());
     }
+}
+
+// Two radios that carry one MAC address (a MAC typed by hand, an image cloned from another
+// radio) each keep their own file: neither read saves over the other.
+void TestCli::radiosSharingAMacKeepTheirFiles()
+{
+    std::vector<std::unique_ptr<RadioSimFixture>> radios;
+    QList<QByteArray> eeproms;
+    QStringList ports;
+    for (int i = 0; i < 2; ++i) {
+        QByteArray eeprom = RadioSimFixture::factoryEeprom();
+        eeprom[64] = char(20 + i); // the RF channel tells the two images apart
+        radios.push_back(std::make_unique<RadioSimFixture>());
+        QVERIFY2(radios.back()->start(AtPcRate, eeprom), qPrintable(radios.back()->failure()));
+        eeproms.append(radios.back()->eeprom());
+        ports << QStringLiteral("--port") << radios.back()->devicePath();
+    }
+    const QString folder = m_files.filePath(QStringLiteral("clones"));
+    const Run read = cli(QStringList{QStringLiteral("read")} + ports +
+                         QStringList{QStringLiteral("-o"), folder});
+    QVERIFY2(read.exitCode == 0, qPrintable(read.err));
+
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.ee")}, QDir::Files);
+    QCOMPARE(files.size(), 2);
+    QList<QByteArray> saved;
+    for (const QString& file : files) {
+        QVERIFY2(QString::fromUtf8(read.out).contains(QDir(folder).filePath(file)),
+                 read.out.constData());
+        ParameterImage image;
+        EeFormat::apply(EeFormat::readFile(QDir(folder).filePath(file)).bytes, image);
+        saved.append(eepromBytes(image));
+    }
+    QVERIFY(saved.contains(eeproms[0]) && saved.contains(eeproms[1]));
 }
 
 // --all works on every radio that scan finds: here the two named in the user's [Ports].

@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QMutex>
+#include <QSet>
 
 #include "cli/batch_run.h"
 #include "cli/console.h"
@@ -30,7 +32,8 @@ QString ReadCommand::description() const
               "configuration mode, reads the four blocks and leaves it. The image goes to\n"
               "FILE.ee, which appears whole or not at all, or without -o to standard output.\n"
               "With several radios -o names a folder (made if need be), and each radio's image\n"
-              "goes to DIR/MAC.ee, named by its MAC address: 001122330AFF.ee.\n"
+              "goes to DIR/MAC.ee, named by its MAC address: 001122330AFF.ee (a second radio\n"
+              "with the same address in one run: 001122330AFF-2.ee).\n"
               "\n") +
            BatchRun::description();
 }
@@ -100,6 +103,19 @@ ExitCode ReadCommand::readSeveral(const Context& context, const QList<PortOption
         return ExitCode::Failure;
     }
 
+    // Radios are read on threads of their own; two that carry one MAC address (a MAC
+    // written by hand, or images cloned from one radio) must not save over each other.
+    QMutex namesLock;
+    QSet<QString> namesTaken;
+    auto fileNameFor = [&](const QString& mac) -> QString {
+        const QMutexLocker lock(&namesLock);
+        QString name = mac;
+        for (int n = 2; namesTaken.contains(name); ++n)
+            name = QStringLiteral("%1-%2").arg(mac).arg(n);
+        namesTaken.insert(name);
+        return name + QStringLiteral(".ee");
+    };
+
     BatchRun batch(targets, context.settings.namedPorts(), console);
     bool printed = true;
     const QList<RadioReport> reports = batch.run(
@@ -110,7 +126,7 @@ ExitCode ReadCommand::readSeveral(const Context& context, const QList<PortOption
                 return code;
             // Named after the radio, so that a rack read twice keeps each radio's file.
             const QString path = QDir(folder).filePath(
-                QString(session.mac()).remove(QLatin1Char(':')) + QStringLiteral(".ee"));
+                fileNameFor(QString(session.mac()).remove(QLatin1Char(':'))));
             if (!ImageFile::save(path, image, console))
                 return ExitCode::Failure;
             report.file = path;
