@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -120,9 +121,8 @@ QList<RadioReport> BatchRun::run(const Job& job, const Finished& finished)
     return reports;
 }
 
-ExitCode BatchRun::exitCode(const QList<RadioReport>& reports) const
+ExitCode BatchRun::exitCode(const QList<RadioReport>& reports, bool reportPrinted) const
 {
-    if (m_interrupted)
-        return ExitCode::Interrupted;
-    return RadioReport::exitCode(reports);
+    const ExitCode code = m_interrupted ? ExitCode::Interrupted : RadioReport::exitCode(reports);
+    return reportPrinted ? code : std::max(code, ExitCode::Failure);
 }

@@ -49,8 +49,10 @@ public:
     // Whether SIGINT or SIGTERM came during run().
     [[nodiscard]] bool interrupted() const { return m_interrupted; }
 
-    // The run's exit status: 130 after an interruption, otherwise RadioReport::exitCode().
-    [[nodiscard]] ExitCode exitCode(const QList<RadioReport>& reports) const;
+    // The run's exit status: 130 after an interruption, otherwise RadioReport::exitCode(),
+    // and at least a failure when the report could not be written out.
+    [[nodiscard]] ExitCode exitCode(const QList<RadioReport>& reports,
+                                    bool reportPrinted = true) const;
 
 private:
     [[nodiscard]] RadioReport runOne(int index, const Job& job);

@@ -134,6 +134,5 @@ ExitCode ReadCommand::readSeveral(const Context& context, const QList<PortOption
             return ExitCode::Success;
         },
         [&](const RadioReport& report) { printed = report.print(console, json) && printed; });
-    const ExitCode code = batch.exitCode(reports);
-    return printed ? code : std::max(code, ExitCode::Failure);
+    return batch.exitCode(reports, printed);
 }

@@ -131,6 +131,5 @@ ExitCode SetCommand::run(const Context& context)
         });
     if (!several)
         return batch.interrupted() ? ExitCode::Interrupted : single;
-    const ExitCode code = batch.exitCode(reports);
-    return printed ? code : std::max(code, ExitCode::Failure);
+    return batch.exitCode(reports, printed);
 }

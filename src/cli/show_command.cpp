@@ -100,8 +100,7 @@ ExitCode ShowCommand::run(const Context& context)
     if (!radios->several)
         return batch.interrupted() ? ExitCode::Interrupted
                                    : std::max(single, RadioReport::exitCode(reports));
-    const ExitCode code = batch.exitCode(reports);
-    return printed ? code : std::max(code, ExitCode::Failure);
+    return batch.exitCode(reports, printed);
 }
 
 ExitCode ShowCommand::show(Console& console, const std::optional<DecodedImage>& decoded, bool json)

@@ -161,8 +161,7 @@ ExitCode WriteCommand::run(const Context& context)
         });
     if (!several)
         return batch.interrupted() ? ExitCode::Interrupted : single;
-    const ExitCode code = batch.exitCode(reports);
-    return printed ? code : std::max(code, ExitCode::Failure);
+    return batch.exitCode(reports, printed);
 }
 
 std::optional<QString> WriteCommand::firstViolation(const FormValues& values, int xtal)
