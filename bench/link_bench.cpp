@@ -37,53 +37,18 @@
 #include <vector>
 
 #include "core/image/parameter_image.h"
-#include "link/command_exchange.h"
-#include "link/image_transfer.h"
 #include "core/protocol/radio_protocol.h"
-#include "link/serial_link.h"
 #include "gui/window/main_window.h"
 #include "gui/window/messages.h"
+#include "link/command_exchange.h"
+#include "link/image_transfer.h"
+#include "link/serial_link.h"
+#include "simulator_process.h"
 
 namespace {
 
 constexpr int TimeoutMs = CommandExchange::DefaultTimeoutMs;
 constexpr int BitsPerCharacter = 10; // start, eight data bits, stop; no parity
-
-// qdm-radio-sim on a pseudo-terminal, for as long as this lives.
-class Simulator
-{
-public:
-    Simulator() = default;
-    Simulator(const Simulator&) = delete;
-    Simulator& operator=(const Simulator&) = delete;
-    ~Simulator()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    // The device path, or nothing when the simulator did not come up.
-    std::optional<QString> start(const QStringList& arguments)
-    {
-        m_process.setProgram(QStringLiteral(QDM_RADIO_SIM));
-        m_process.setArguments(arguments);
-        m_process.start();
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(10000)) {
-                std::fprintf(stderr, "qdm-link-bench: qdm-radio-sim did not start: %s\n",
-                             qPrintable(m_process.errorString()));
-                return std::nullopt;
-            }
-        }
-        return QString::fromLocal8Bit(m_process.readLine().trimmed());
-    }
-
-private:
-    QProcess m_process;
-};
 
 // Port slot 0, its exchange and the transfer, opening `device` as COM1 at `rate`.
 struct Link
@@ -169,9 +134,10 @@ struct Row
 // Median times of read and write at one rate; nothing when a transfer failed.
 std::optional<std::vector<Row>> measureRate(int rate, int runs, int latencyMs)
 {
-    Simulator sim;
+    SimulatorProcess sim;
     const auto device = sim.start({QStringLiteral("--latency"), QString::number(latencyMs),
-                                   QStringLiteral("--rate"), QString::number(rate)});
+                                   QStringLiteral("--rate"), QString::number(rate)},
+                                  "qdm-link-bench");
     if (!device)
         return std::nullopt;
     Link link(*device, rate);
@@ -213,18 +179,19 @@ std::optional<std::vector<Row>> measureRate(int rate, int runs, int latencyMs)
         }
     }
 
-    return std::vector<Row>{{rate, "read", median(reads), limitMs(false, rate, latencyMs), portMs},
-                            {rate, "write", median(writes), limitMs(true, rate, latencyMs),
-                             portMs}};
+    return std::vector<Row>{
+        {rate, "read", median(reads), limitMs(false, rate, latencyMs), portMs},
+        {rate, "write", median(writes), limitMs(true, rate, latencyMs), portMs}};
 }
 
 // Read Radio in the main window: from the click until the form shows the radio and the
 // success message is about to be shown. Nothing when a read failed.
 std::optional<double> measureWindowRead(int rate, int runs, int latencyMs)
 {
-    Simulator sim;
+    SimulatorProcess sim;
     const auto device = sim.start({QStringLiteral("--latency"), QString::number(latencyMs),
-                                   QStringLiteral("--rate"), QString::number(rate)});
+                                   QStringLiteral("--rate"), QString::number(rate)},
+                                  "qdm-link-bench");
     if (!device)
         return std::nullopt;
     QTemporaryDir config;
@@ -317,8 +284,9 @@ int main(int argc, char* argv[])
     }
 
     // One wait for an answer that never comes, to the end of the time-out.
-    Simulator silent;
-    const auto device = silent.start({QStringLiteral("--no-answer"), QStringLiteral("all")});
+    SimulatorProcess silent;
+    const auto device =
+        silent.start({QStringLiteral("--no-answer"), QStringLiteral("all")}, "qdm-link-bench");
     if (!device)
         return 1;
     Link link(*device, 57600);

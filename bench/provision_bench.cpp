@@ -25,43 +25,9 @@
 #include <optional>
 #include <vector>
 
+#include "simulator_process.h"
+
 namespace {
-
-// One simulated radio at 57600 bit/s for as long as the object lives.
-class Simulator
-{
-public:
-    Simulator() = default;
-    Simulator(const Simulator&) = delete;
-    Simulator& operator=(const Simulator&) = delete;
-    ~Simulator()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    // The device path, or nothing when the simulator did not come up.
-    std::optional<QString> start(int latencyMs)
-    {
-        m_process.start(QStringLiteral(QDM_RADIO_SIM),
-                        {QStringLiteral("--rate"), QStringLiteral("57600"),
-                         QStringLiteral("--latency"), QString::number(latencyMs)});
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(10000)) {
-                std::fprintf(stderr, "qdm-provision-bench: qdm-radio-sim did not start: %s\n",
-                             qPrintable(m_process.errorString()));
-                return std::nullopt;
-            }
-        }
-        return QString::fromLocal8Bit(m_process.readLine().trimmed());
-    }
-
-private:
-    QProcess m_process;
-};
 
 double childCpuMs()
 {
@@ -139,11 +105,14 @@ int main(int argc, char* argv[])
     std::printf("%7s  %10s  %12s  %16s\n", "radios", "wall ms", "ratio to 1", "CPU ms / radio");
     double oneRadioMs = 0;
     for (const int count : {1, 4, 16}) {
-        std::vector<std::unique_ptr<Simulator>> simulators;
+        std::vector<std::unique_ptr<SimulatorProcess>> simulators;
         QStringList devices;
         for (int i = 0; i < count; ++i) {
-            simulators.push_back(std::make_unique<Simulator>());
-            const auto device = simulators.back()->start(latency);
+            simulators.push_back(std::make_unique<SimulatorProcess>());
+            const auto device =
+                simulators.back()->start({QStringLiteral("--rate"), QStringLiteral("57600"),
+                                          QStringLiteral("--latency"), QString::number(latency)},
+                                         "qdm-provision-bench");
             if (!device)
                 return 1;
             devices.append(*device);
