@@ -105,6 +105,7 @@ class TestCli : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void readThenShow_data();
     void readThenShow();
     void showJson_data();
@@ -204,6 +205,17 @@ void TestCli::initTestCase()
     m_fieldUnit = QJsonDocument::fromJson(show.out).object();
     // Every parameter the window shows, and nothing else.
     QCOMPARE(m_fieldUnit.size(), 20);
+}
+
+// Every case starts with no port named in [Ports]. A name left by an earlier case points at a
+// pseudo-terminal that the system hands to the next simulator to start, perhaps another test
+// program's, and a search of every port (scan, --all) would talk to that radio.
+void TestCli::init()
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QDM"),
+                    QStringLiteral(QDM_WINDOW_SETTINGS_NAME));
+    store.remove(QStringLiteral("Ports"));
+    store.sync();
 }
 
 Run TestCli::cli(const QStringList& arguments, const QByteArray& input)
@@ -1685,11 +1697,6 @@ void TestCli::allFoundRadios()
     radios[1]->pointSettingsAt(QStringLiteral(QDM_WINDOW_SETTINGS_NAME), 10);
     const Run show =
         cli({QStringLiteral("show"), QStringLiteral("--all"), QStringLiteral("--json")});
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QDM"),
-                    QStringLiteral(QDM_WINDOW_SETTINGS_NAME));
-    store.remove(QStringLiteral("Ports/COM9"));
-    store.remove(QStringLiteral("Ports/COM10"));
-    store.sync();
     QVERIFY2(show.exitCode == 0, qPrintable(show.err));
 
     QMap<QString, QString> macs; // by port
