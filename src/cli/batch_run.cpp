@@ -121,6 +121,26 @@ QList<RadioReport> BatchRun::run(const Job& job, const Finished& finished)
     return reports;
 }
 
+ExitCode BatchRun::runReported(const Job& job, bool reportEach, bool json)
+{
+    ExitCode single = ExitCode::Success;
+    bool printed = true;
+    const QList<RadioReport> reports = run(
+        [&](RadioSession& session, Console& console, RadioReport& report) {
+            const ExitCode code = job(session, console, report);
+            if (!reportEach) // one radio: no other thread sets it
+                single = code;
+            return code;
+        },
+        [&](const RadioReport& report) {
+            if (reportEach)
+                printed = report.print(m_console, json) && printed;
+        });
+    if (!reportEach)
+        return m_interrupted ? ExitCode::Interrupted : single;
+    return exitCode(reports, printed);
+}
+
 ExitCode BatchRun::exitCode(const QList<RadioReport>& reports, bool reportPrinted) const
 {
     const ExitCode code = m_interrupted ? ExitCode::Interrupted : RadioReport::exitCode(reports);

@@ -46,6 +46,10 @@ public:
 
     // Runs `job` on every radio at once; returns when all have finished, in the order given.
     [[nodiscard]] QList<RadioReport> run(const Job& job, const Finished& finished);
+    // run() for a command that reports its radios. With `reportEach` (several radios, or
+    // --json) each radio's report is printed as it finishes and the run's status returned;
+    // otherwise the one radio's own status, or 130 after an interruption.
+    [[nodiscard]] ExitCode runReported(const Job& job, bool reportEach, bool json);
     // Whether SIGINT or SIGTERM came during run().
     [[nodiscard]] bool interrupted() const { return m_interrupted; }
 

@@ -69,26 +69,24 @@ ExitCode ReadCommand::run(const Context& context)
         return readSeveral(context, radios->targets, output, json);
 
     BatchRun batch(radios->targets, context.settings.namedPorts(), console);
-    ExitCode code = ExitCode::Success;
-    (void)batch.run(
+    return batch.runReported(
         [&](RadioSession& session, Console& console, RadioReport&) {
             ParameterImage image;
-            code = session.read(image);
+            const ExitCode code = session.read(image);
             if (code != ExitCode::Success)
                 return code;
             if (toFile) {
                 if (!ImageFile::save(output, image, console))
-                    return code = ExitCode::Failure;
+                    return ExitCode::Failure;
             } else if (!console.outBytes(EeFormat::serialise(image).value_or(QByteArray())) ||
                        !console.closeOutput()) {
                 // The image is not safe yet: no success is claimed.
-                return code = ExitCode::Failure;
+                return ExitCode::Failure;
             }
             console.message(ReadMessages::succeeded());
-            return code;
+            return ExitCode::Success;
         },
-        [](const RadioReport&) {});
-    return batch.interrupted() ? ExitCode::Interrupted : code;
+        /*reportEach=*/false, /*json=*/false);
 }
 
 ExitCode ReadCommand::readSeveral(const Context& context, const QList<PortOptions::Target>& targets,
@@ -117,8 +115,7 @@ ExitCode ReadCommand::readSeveral(const Context& context, const QList<PortOption
     };
 
     BatchRun batch(targets, context.settings.namedPorts(), console);
-    bool printed = true;
-    const QList<RadioReport> reports = batch.run(
+    return batch.runReported(
         [&](RadioSession& session, Console& console, RadioReport& report) {
             ParameterImage image;
             const ExitCode code = session.read(image);
@@ -133,6 +130,5 @@ ExitCode ReadCommand::readSeveral(const Context& context, const QList<PortOption
             console.message(ReadMessages::succeeded());
             return ExitCode::Success;
         },
-        [&](const RadioReport& report) { printed = report.print(console, json) && printed; });
-    return batch.exitCode(reports, printed);
+        /*reportEach=*/true, json);
 }

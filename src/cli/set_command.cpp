@@ -92,9 +92,7 @@ ExitCode SetCommand::run(const Context& context)
 
     const WriteOptions options = WriteOptions::read(parser);
     BatchRun batch(radios->targets, context.settings.namedPorts(), console);
-    ExitCode single = ExitCode::Success;
-    bool printed = true;
-    const QList<RadioReport> reports = batch.run(
+    return batch.runReported(
         [&](RadioSession& session, Console& console, RadioReport& report) {
             session.setWriteOptions(options, stored.xtal);
             const ExitCode code =
@@ -121,15 +119,7 @@ ExitCode SetCommand::run(const Context& context)
                     return std::nullopt;
                 });
             report.blocksWritten = session.blocksWritten();
-            if (!several)
-                single = code;
             return code;
         },
-        [&](const RadioReport& report) {
-            if (several)
-                printed = report.print(console, parser.isSet(QStringLiteral("json"))) && printed;
-        });
-    if (!several)
-        return batch.interrupted() ? ExitCode::Interrupted : single;
-    return batch.exitCode(reports, printed);
+        several, parser.isSet(QStringLiteral("json")));
 }

@@ -136,9 +136,7 @@ ExitCode WriteCommand::run(const Context& context)
 
     const WriteOptions options = WriteOptions::read(parser);
     BatchRun batch(targets, named, console);
-    ExitCode single = ExitCode::Success;
-    bool printed = true;
-    const QList<RadioReport> reports = batch.run(
+    return batch.runReported(
         [&](RadioSession& session, Console& console, RadioReport& report) {
             FormValues values = decoded->form;
             if (const auto row = rows.constFind(report.port); row != rows.cend()) {
@@ -151,17 +149,9 @@ ExitCode WriteCommand::run(const Context& context)
             const ExitCode code = session.update(
                 [&](ParameterImage& image) { return encode(values, image, console); });
             report.blocksWritten = session.blocksWritten();
-            if (!several)
-                single = code;
             return code;
         },
-        [&](const RadioReport& report) {
-            if (several)
-                printed = report.print(console, parser.isSet(QStringLiteral("json"))) && printed;
-        });
-    if (!several)
-        return batch.interrupted() ? ExitCode::Interrupted : single;
-    return batch.exitCode(reports, printed);
+        several, parser.isSet(QStringLiteral("json")));
 }
 
 std::optional<QString> WriteCommand::firstViolation(const FormValues& values, int xtal)
