@@ -16,6 +16,7 @@
 #include "gui/form/change_mark.h"
 #include "gui/form/pending_changes.h"
 #include "gui/window/main_window.h"
+#include "support/control_edit.h"
 #include "support/message_recorder.h"
 #include "support/sample_image.h"
 
@@ -36,18 +37,6 @@ ParameterImage settledImage()
     return image;
 }
 
-// Sets a control the way the user would: a box's text, a check box "on"/"off", a list's entry.
-void edit(QWidget* widget, const QString& value)
-{
-    if (auto* box = qobject_cast<QLineEdit*>(widget)) {
-        box->show();
-        box->setText(value);
-    } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
-        check->setChecked(value == QLatin1String("on"));
-    } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
-        list->setCurrentIndex(value.toInt());
-    }
-}
 
 QString currentValue(QWidget* widget)
 {
@@ -180,7 +169,7 @@ void TestPendingChanges::editMarksAndEditingBackClears()
     const QString before = currentValue(widget);
     QVERIFY(!looksMarked(widget));
 
-    edit(widget, value);
+    setControl(widget, value);
 
     QVERIFY(window->pendingChanges().isMarked(widget));
     QVERIFY(looksMarked(widget));
@@ -192,7 +181,7 @@ void TestPendingChanges::editMarksAndEditingBackClears()
                                                               "file.")
                                                    .arg(differing));
 
-    edit(widget, before);
+    setControl(widget, before);
     if (control == QLatin1String("KV_Baud_Comb_Box")) {
         // The list's own handling set the divisor and the time-out for 9600 again.
         QCOMPARE(window->ui().InterfaceTimeout_Box->text(),
@@ -210,8 +199,8 @@ void TestPendingChanges::newReferenceClearsTheMarks()
 {
     auto window = windowWithFile();
     auto& ui = window->ui();
-    edit(ui.sys1, "42");
-    edit(ui.DES_Check, "off");
+    setControl(ui.sys1, "42");
+    setControl(ui.DES_Check, "off");
     QCOMPARE(window->pendingChanges().differing(), 2);
 
     MessageRecorder messages;
@@ -220,7 +209,7 @@ void TestPendingChanges::newReferenceClearsTheMarks()
     QCOMPARE(window->pendingChanges().differing(), 0);
     QVERIFY(!looksMarked(ui.sys1) && !looksMarked(ui.DES_Check));
 
-    edit(ui.sys1, "42");
+    setControl(ui.sys1, "42");
     ui.Command2->click();
     QCOMPARE(window->pendingChanges().differing(), 0);
     QVERIFY(!looksMarked(ui.sys1));
@@ -234,12 +223,12 @@ void TestPendingChanges::defaultsAreTheReference()
     window->activate();
     auto& ui = window->ui();
     QVERIFY(status(*window)->isHidden()); // nothing to compare with yet
-    edit(ui.RFChan1, "30");
+    setControl(ui.RFChan1, "30");
     QVERIFY(!looksMarked(ui.RFChan1));
 
     ui.Command2->click();
-    edit(ui.RFChan1, "30");
-    edit(ui.FullDuplex_Check, "off");
+    setControl(ui.RFChan1, "30");
+    setControl(ui.FullDuplex_Check, "off");
 
     QCOMPARE(ui.RFChan1->toolTip(), "range: 16 - 47\nDefault: 16");
     QCOMPARE(ui.FullDuplex_Check->toolTip(), "Default: on");

@@ -23,6 +23,7 @@
 #include "gui/commands/radio_commands.h"
 #include "gui/form/pending_changes.h"
 #include "gui/window/main_window.h"
+#include "support/control_edit.h"
 #include "support/form_addresses.h"
 #include "support/message_recorder.h"
 #include "support/radio_sim_fixture.h"
@@ -651,14 +652,7 @@ void TestRadioCommands::confirmationListsTheChanges()
         const QString value = edit.section(QLatin1Char('='), 1);
         QWidget* widget = window->findChild<QWidget*>(name);
         QVERIFY2(widget, qPrintable(name));
-        if (auto* box = qobject_cast<QLineEdit*>(widget)) {
-            box->show();
-            box->setText(value);
-        } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
-            check->setChecked(value == QLatin1String("on"));
-        } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
-            list->setCurrentIndex(value.toInt());
-        }
+        setControl(widget, value);
     }
     MessageRecorder messages;
     messages.answerNext(QMessageBox::Cancel);
