@@ -131,13 +131,20 @@ struct Row
     double portMs; // opening and closing the port, which every transfer includes
 };
 
+// The simulated radio listening at `rate` and answering after `latencyMs`: its device, or
+// nothing when it did not start.
+std::optional<QString> startRadio(SimulatorProcess& sim, int rate, int latencyMs)
+{
+    return sim.start({QStringLiteral("--latency"), QString::number(latencyMs),
+                      QStringLiteral("--rate"), QString::number(rate)},
+                     "qdm-link-bench");
+}
+
 // Median times of read and write at one rate; nothing when a transfer failed.
 std::optional<std::vector<Row>> measureRate(int rate, int runs, int latencyMs)
 {
     SimulatorProcess sim;
-    const auto device = sim.start({QStringLiteral("--latency"), QString::number(latencyMs),
-                                   QStringLiteral("--rate"), QString::number(rate)},
-                                  "qdm-link-bench");
+    const auto device = startRadio(sim, rate, latencyMs);
     if (!device)
         return std::nullopt;
     Link link(*device, rate);
@@ -189,9 +196,7 @@ std::optional<std::vector<Row>> measureRate(int rate, int runs, int latencyMs)
 std::optional<double> measureWindowRead(int rate, int runs, int latencyMs)
 {
     SimulatorProcess sim;
-    const auto device = sim.start({QStringLiteral("--latency"), QString::number(latencyMs),
-                                   QStringLiteral("--rate"), QString::number(rate)},
-                                  "qdm-link-bench");
+    const auto device = startRadio(sim, rate, latencyMs);
     if (!device)
         return std::nullopt;
     QTemporaryDir config;
