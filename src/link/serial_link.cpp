@@ -152,8 +152,14 @@ void SerialLink::send(const QByteArray& command)
                    tr("%1 is not open.").arg(portLabel())});
         return;
     }
-    if (m_port.write(command) != command.size())
+    if (m_port.write(command) != command.size()) {
         m_port.clearError(); // shows as a missing answer
+        return;
+    }
+    // Handed to the system now, not on the event loop's next pass: the radio's answer
+    // cannot start before the command's last byte is on the line. A write that fails here
+    // fails as it would have on that pass.
+    (void)m_port.flush();
 }
 
 void SerialLink::onReadyRead()
