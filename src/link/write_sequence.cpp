@@ -67,6 +67,9 @@ WriteSequence::Result WriteSequence::commit(ParameterImage& image, const BackupS
         result.details = tr("The configuration the QDM held before is saved in %1.  To put it "
                             "back, load that file and write it to the radio.")
                              .arg(path);
+        result.backupNotice = saved.notice;
+        if (!saved.notice.isEmpty())
+            result.details += QStringLiteral("\n\n") + saved.notice;
     }
 
     const LinkResult written = m_transfer.writeImage(image, true);
