@@ -9,12 +9,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 #include "core/files/ee_format.h"
 #include "core/image/image_layout.h"
@@ -111,6 +114,7 @@ private Q_SLOTS:
     void confirmationListsTheChanges_data();
     void confirmationListsTheChanges();
     void writeKeepsABackup();
+    void writeKeepsBackupsPrivate();
     void readAndWriteSetTheMarksReference();
     void unwritableBackupStopsTheWrite();
 
@@ -126,6 +130,9 @@ void TestRadioCommands::initTestCase()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
     // Write Radio keeps the radio's image under XDG_DATA_HOME: here, never in the home.
     qputenv("XDG_DATA_HOME", dataHome().toLocal8Bit());
+    // The usual umask, which lets everyone read what the program creates unless it says
+    // otherwise.
+    ::umask(022);
 }
 
 QString TestRadioCommands::dataHome() const
@@ -694,6 +701,52 @@ void TestRadioCommands::writeKeepsABackup()
     QVERIFY2(messages.shown().at(1).details.contains(QDir::toNativeSeparators(path)),
              qPrintable(messages.shown().at(1).details));
     QCOMPARE(quint8(sim.eeprom().at(L::RfChannel)), 33);
+}
+
+// Every backup holds the radio's encryption key. Under a umask of 022 a backups folder that
+// others could open, left by an earlier version, is closed to them at the next Write Radio,
+// whose details say so; the backup and its folder are the user's alone. The next write has
+// nothing more to say about it.
+void TestRadioCommands::writeKeepsBackupsPrivate()
+{
+    const QString home = m_dir.filePath(QStringLiteral("private"));
+    const QString root = home + QStringLiteral("/QDM/backups");
+    const QString folder = root + QStringLiteral("/001122330AFF");
+    QVERIFY(QDir().mkpath(root) && ::chmod(QFile::encodeName(root).constData(), 0755) == 0);
+    qputenv("XDG_DATA_HOME", home.toLocal8Bit());
+    const auto restore =
+        qScopeGuard([this] { qputenv("XDG_DATA_HOME", dataHome().toLocal8Bit()); });
+    const auto modeOf = [](const QString& path) {
+        struct stat status
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0
+                   ? int(status.st_mode & 07777)
+                   : -1;
+    };
+    RadioSimFixture sim;
+    QVERIFY2(sim.start(AtPcRate, radioBytes()), qPrintable(sim.failure()));
+    auto window = openWindow(&sim);
+    window->image() = sampleImage();
+    QVERIFY(window->decodeImage());
+    MessageRecorder messages;
+
+    const QString told =
+        QStringLiteral("could open the backup folder %1;").arg(QDir::toNativeSeparators(root));
+    for (const bool firstWrite : {true, false}) {
+        messages.clear();
+        window->ui().RFChan1->setText(firstWrite ? QStringLiteral("33") : QStringLiteral("34"));
+        window->ui().Button_Write->click();
+        QCOMPARE(messages.texts(), (QStringList{Confirm, Updated}));
+        const QString details = messages.shown().at(1).details;
+        QVERIFY2(details.count(told) == (firstWrite ? 1 : 0), qPrintable(details));
+    }
+    QCOMPARE(modeOf(root), 0700);
+    QCOMPARE(modeOf(folder), 0700);
+    const QStringList kept = QDir(folder).entryList(QDir::Files);
+    QVERIFY2(kept.size() == 2, qPrintable(kept.join(QLatin1Char(' '))));
+    for (const QString& name : kept)
+        QCOMPARE(modeOf(QDir(folder).filePath(name)), 0600);
 }
 
 // After Read Radio an edited field is marked with the radio's value; editing it back, or a

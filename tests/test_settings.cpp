@@ -1,6 +1,9 @@
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include "core/settings/app_settings.h"
 
@@ -18,6 +21,8 @@ private Q_SLOTS:
     void corruptValuesFallBack_data();
     void corruptValuesFallBack();
     void saveWritesFourKeysOnly();
+    void storeKeptPrivate_data();
+    void storeKeptPrivate();
     void defaultKey_data();
     void defaultKey();
     void namedPorts();
@@ -32,6 +37,9 @@ void TestSettings::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+    // The usual umask, which lets everyone read what the program creates unless it says
+    // otherwise.
+    ::umask(022);
 }
 
 QSettings TestSettings::raw() const
@@ -174,6 +182,49 @@ void TestSettings::saveWritesFourKeysOnly()
     QCOMPARE(back.baudIndex, 9);
     QCOMPARE(back.parity, 1);
     QCOMPARE(back.multiBuild, false);
+}
+
+void TestSettings::storeKeptPrivate_data()
+{
+    QTest::addColumn<int>("foundMode"); // the store's file before the save; 0: none yet
+
+    QTest::newRow("new store") << 0;
+    QTest::newRow("store open to all, made by hand") << 0644;
+    QTest::newRow("store open to its group") << 0640;
+    QTest::newRow("private store") << 0600;
+}
+
+// The store can hold the fleet's key (Default_Key): once the program has saved into it, only
+// the user can open it, and what it held before is still there.
+void TestSettings::storeKeptPrivate()
+{
+    QFETCH(int, foundMode);
+
+    const QString app = m_app + QStringLiteral("-private-%1").arg(foundMode, 0, 8);
+    const QString path =
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QDM"), app)
+            .fileName();
+    if (foundMode != 0) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                file.write("[Settings]\nDefault_Key=\"1,2,3,4,5,6,7\"\n") > 0);
+        file.close();
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(foundMode)) == 0);
+    }
+    {
+        AppSettings settings(app);
+        settings.savePcSettings(4, 9, 1, false);
+    }
+
+    struct stat status
+    {
+    };
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &status) == 0);
+    QCOMPARE(int(status.st_mode & 07777), 0600);
+    const AppSettings back(app);
+    QCOMPARE(back.load().baudIndex, 9);
+    if (foundMode != 0)
+        QCOMPARE(back.defaultKey(), (AppSettings::Key{1, 2, 3, 4, 5, 6, 7}));
 }
 
 void TestSettings::defaultKey_data()

@@ -194,6 +194,8 @@ ExitCode RadioSession::update(const Edit& edit)
         if (!result.backupPath.isEmpty())
             m_console.message(tr("The radio's configuration before this write is saved in %1.")
                                   .arg(QDir::toNativeSeparators(result.backupPath)));
+        if (!result.backupNotice.isEmpty())
+            m_console.message(result.backupNotice);
     }
 
     // The outcome first, then configuration mode is left, as the window does it.

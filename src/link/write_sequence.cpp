@@ -56,17 +56,21 @@ WriteSequence::Result WriteSequence::commit(ParameterImage& image, const BackupS
     if (backup) {
         const BackupStore::Saved saved = backup->save(m_radio);
         const QString path = QDir::toNativeSeparators(saved.path);
+        result.backupNotice = saved.notice;
         if (!saved.ok()) {
             result.outcome = Outcome::NotBackedUp;
             result.message = tr("Nothing was written to the QDM: its present configuration "
                                 "could not be saved first, in %1 (%2).")
                                  .arg(path, saved.error);
+            result.details = saved.notice;
             return result;
         }
         result.backupPath = saved.path;
         result.details = tr("The configuration the QDM held before is saved in %1.  To put it "
                             "back, load that file and write it to the radio.")
                              .arg(path);
+        if (!saved.notice.isEmpty())
+            result.details += QStringLiteral("\n\n") + saved.notice;
     }
 
     const LinkResult written = m_transfer.writeImage(image, true);

@@ -47,6 +47,8 @@ public:
         QString details;       // more about it: where the radio's image was kept, or why not, and
                                // for a failure on the wire what was sent and what came back
         QString backupPath;    // the copy of the radio's image, once it is on disk
+        QString backupNotice;  // who can open the backups, when the user should know; also
+                               // at the end of `details`
         LinkNotices notices;   // the link's own messages, told before `message`
         QString wire;          // for a failure on the wire: what was sent and what came back
         int blocksWritten = 0; // blocks of the new image the radio acknowledged, 0..4
