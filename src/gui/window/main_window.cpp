@@ -151,7 +151,10 @@ void MainWindow::applyStoredSettings()
 
 bool MainWindow::decodeImage()
 {
-    return FormDecoder(m_ui, m_image, m_state, this).decode();
+    FormDecoder decoder(m_ui, m_image, m_state, this);
+    const bool decoded = decoder.decode();
+    m_pending->noteRaisedTimeout(decoder.raisedTimeoutRate());
+    return decoded;
 }
 
 void MainWindow::activate()
