@@ -5,9 +5,7 @@
 #include <optional>
 
 #include "gui/form/form_reader.h"
-#include "core/image/image_encoder.h"
 #include "core/image/image_layout.h"
-#include "core/rules/form_range_check.h"
 #include "gui/commands/radio_progress.h"
 #include "core/protocol/read_messages.h"
 #include "link/write_sequence.h"
@@ -15,6 +13,7 @@
 #include "gui/window/messages.h"
 #include "core/image/change_list.h"
 #include "gui/form/pending_changes.h"
+#include "core/image/checked_encoder.h"
 
 namespace {
 
@@ -149,12 +148,7 @@ void RadioCommands::writeRadio()
     WriteSequence::Result result =
         sequence.prepare(image, [this, &values](ParameterImage& radio) -> std::optional<QString> {
             values = FormReader::read(m_window.ui(), m_window.state().multiBuild);
-            if (const auto violation =
-                    FormRangeCheck::firstViolation(values, m_window.state().timeoutMinimum))
-                return violation->message;
-            if (const auto problem = ImageEncoder::encode(values, radio))
-                return problem->message();
-            return std::nullopt;
+            return CheckedEncoder::encode(values, m_window.state().timeoutMinimum, radio);
         });
     if (result.outcome == WriteSequence::Outcome::Aborted) {
         m_progress->end();

@@ -20,6 +20,8 @@
 #include "gui/window/pc_settings_panel.h"
 #include "gui/window/port_list.h"
 #include "gui/window/twip_geometry.h"
+#include "core/image/checked_encoder.h"
+#include "gui/form/form_reader.h"
 
 MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     : QMainWindow(parent), m_settings(applicationName), m_timer3(this)
@@ -60,7 +62,15 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
             decodeImage();
             m_pending->referToImage(PendingChanges::Source::File, m_image);
         },
+        [this](ParameterImage& image) {
+            return CheckedEncoder::encode(FormReader::read(m_ui, m_state.multiBuild),
+                                          m_state.timeoutMinimum, image);
+        },
         this);
+    // A saved file is compared with as a loaded one is.
+    connect(m_files, &ParameterFiles::saved, m_pending, [this](const ParameterImage& saved) {
+        m_pending->referToImage(PendingChanges::Source::File, saved);
+    });
     connect(m_ui.Command3_1, &QPushButton::clicked, m_files, [this] { m_files->save(); });
     connect(m_ui.Command4_1, &QPushButton::clicked, m_files, [this] { m_files->load(); });
     connect(m_ui.Button_About, &QPushButton::clicked, this, &MainWindow::openAbout);
@@ -151,7 +161,10 @@ void MainWindow::applyStoredSettings()
 
 bool MainWindow::decodeImage()
 {
-    return FormDecoder(m_ui, m_image, m_state, this).decode();
+    FormDecoder decoder(m_ui, m_image, m_state, this);
+    const bool decoded = decoder.decode();
+    m_pending->noteRaisedTimeout(decoder.raisedTimeoutRate());
+    return decoded;
 }
 
 void MainWindow::activate()
