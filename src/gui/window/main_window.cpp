@@ -17,6 +17,7 @@
 #include "gui/commands/radio_commands.h"
 #include "gui/commands/radio_finder.h"
 #include "gui/window/extras_layout.h"
+#include "gui/window/help_message.h"
 #include "gui/window/pc_settings_panel.h"
 #include "gui/window/port_list.h"
 #include "gui/window/twip_geometry.h"
@@ -74,7 +75,7 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     connect(m_ui.Command3_1, &QPushButton::clicked, m_files, [this] { m_files->save(); });
     connect(m_ui.Command4_1, &QPushButton::clicked, m_files, [this] { m_files->load(); });
     connect(m_ui.Button_About, &QPushButton::clicked, this, &MainWindow::openAbout);
-    connect(m_ui.Button_Help, &QPushButton::clicked, this, [this] { AboutWindow::showHelp(this); });
+    connect(m_ui.Button_Help, &QPushButton::clicked, this, [this] { HelpMessage::show(this); });
 
     load(applicationName);
 }

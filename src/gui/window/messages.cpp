@@ -1,5 +1,6 @@
 #include "gui/window/messages.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 
 namespace Messages {
@@ -35,6 +36,25 @@ bool show(QWidget* parent, const QString& text, Buttons buttons, const QString& 
     }
     box.setDefaultButton(QMessageBox::Ok);
     return presenter()(box) == QMessageBox::Ok;
+}
+
+bool offer(QWidget* parent, const QString& text, const QString& informative,
+           const QString& offerCaption)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(QCoreApplication::translate("Messages", "QDM Data Utility"));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setText(text);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(informative);
+    // The offer rides on the Open button, so that the presenter can tell it from OK.
+    box.setStandardButtons(offerCaption.isEmpty() ? QMessageBox::Ok
+                                                  : QMessageBox::Ok | QMessageBox::Open);
+    if (!offerCaption.isEmpty())
+        box.button(QMessageBox::Open)->setText(offerCaption);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    return presenter()(box) == QMessageBox::Open;
 }
 
 Presenter setPresenter(Presenter next)

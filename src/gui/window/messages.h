@@ -18,6 +18,12 @@ enum class Buttons { Ok, OkCancel };
 bool show(QWidget* parent, const QString& text, Buttons buttons = Buttons::Ok,
           const QString& details = {});
 
+// Shows the message with OK and, unless offerCaption is empty, a second button of that
+// caption that offers something more (Help's manual). informative is a further paragraph in
+// the box itself. Returns true when the user chose the offer.
+bool offer(QWidget* parent, const QString& text, const QString& informative,
+           const QString& offerCaption);
+
 // How a prepared box is put in front of the user; exec() unless a test replaces it to read
 // the box and answer it. Returns the previous presenter.
 using Presenter = std::function<QMessageBox::StandardButton(QMessageBox&)>;
