@@ -87,12 +87,14 @@ std::optional<QList<Manifest::Row>> Manifest::load(const QString& path, const De
         const auto target = PortOptions::on(cells->constFirst(), line, &why);
         if (!target)
             return refuse(number, why);
+        Row row{number, *target, file, {}, {}};
         QStringList assignments;
         for (qsizetype column = 1; column < cells->size(); ++column) {
-            if (!cells->at(column).isEmpty())
-                assignments.append(names.at(column) + QLatin1Char('=') + cells->at(column));
+            if (cells->at(column).isEmpty())
+                continue;
+            row.names.append(names.at(column));
+            assignments.append(names.at(column) + QLatin1Char('=') + cells->at(column));
         }
-        Row row{number, *target, file, {}};
         if (!assignments.isEmpty()) {
             const auto changes = ParameterChanges::parse(assignments, xtal, &why);
             if (!changes)
@@ -112,16 +114,9 @@ std::optional<QList<Manifest::Row>> Manifest::load(const QString& path, const De
     QStringList ports;
     for (const Row& row : std::as_const(rows))
         ports.append(row.target.port);
-    if (PortOptions::sameDeviceTwice(ports, namedPorts)) {
-        // Name the rows: the first pair that shares a device.
-        for (qsizetype a = 0; a < rows.size(); ++a) {
-            for (qsizetype b = a + 1; b < rows.size(); ++b) {
-                if (PortOptions::sameDeviceTwice({ports.at(a), ports.at(b)}, namedPorts))
-                    return refuse(rows.at(b).number, tr("%1 is the device of row %2 already.")
-                                                         .arg(ports.at(b))
-                                                         .arg(rows.at(a).number));
-            }
-        }
-    }
+    if (const auto repeat = PortOptions::firstSharedDevice(ports, namedPorts))
+        return refuse(rows.at(repeat->second).number, tr("%1 is the device of row %2 already.")
+                                                          .arg(ports.at(repeat->second))
+                                                          .arg(rows.at(repeat->first).number));
     return rows;
 }

@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 
 #include "cli/parameter_table.h"
-#include "core/rules/field_rule.h"
 #include "core/image/decoded_image.h"
+#include "core/rules/field_rule.h"
 #include "core/rules/rate_math.h"
 
 namespace {

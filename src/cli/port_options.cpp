@@ -41,8 +41,8 @@ const QRegularExpression& comName()
 
 } // namespace
 
-std::optional<QString> PortOptions::sameDeviceTwice(const QStringList& ports,
-                                                    const QMap<int, QString>& named)
+std::optional<DevicePath::Repeat> PortOptions::firstSharedDevice(const QStringList& ports,
+                                                                 const QMap<int, QString>& named)
 {
     std::optional<PortDirectory> system; // looked up only when a COM<n> needs it
     QStringList devices;
@@ -57,7 +57,13 @@ std::optional<QString> PortOptions::sameDeviceTwice(const QStringList& ports,
         // A number without a device stays a name of its own; opening it will say so.
         devices.append(system->device(match.captured(1).toInt()).value_or(port.toUpper()));
     }
-    const auto repeat = DevicePath::firstRepeat(devices);
+    return DevicePath::firstRepeat(devices);
+}
+
+std::optional<QString> PortOptions::sameDeviceTwice(const QStringList& ports,
+                                                    const QMap<int, QString>& named)
+{
+    const auto repeat = firstSharedDevice(ports, named);
     if (!repeat)
         return std::nullopt;
     return tr("--port %1 and --port %2 are the same device, %3.")

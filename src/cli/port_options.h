@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/protocol/port_settings.h"
+#include "link/device_path.h"
 #include "link/port_directory.h"
 
 class QCommandLineParser;
@@ -58,6 +59,10 @@ public:
     // is a device of its own.
     [[nodiscard]] static std::optional<QString> sameDeviceTwice(const QStringList& ports,
                                                                 const QMap<int, QString>& named);
+    // The first two of `ports` that are one device: their positions and the device. Each
+    // port is looked up once.
+    [[nodiscard]] static std::optional<DevicePath::Repeat>
+    firstSharedDevice(const QStringList& ports, const QMap<int, QString>& named);
     // COM<n> through the system's ports and the user's named ports, as the window numbers
     // them; a device path as it is, under its number when the window would list it.
     [[nodiscard]] static Route resolve(const Target& target, const QMap<int, QString>& named);

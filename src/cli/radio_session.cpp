@@ -191,6 +191,9 @@ ExitCode RadioSession::update(const Edit& edit)
         result = sequence.commit(image, m_options.backup ? &m_backups : nullptr);
         m_backupPath = result.backupPath;
         m_blocksWritten = result.blocksWritten;
+        // The report gives the MAC address the radio holds now: its block has been written.
+        if (m_blocksWritten > ImageLayout::MacStart / ImageLayout::BlockSize)
+            noteMac(image);
         if (!result.backupPath.isEmpty())
             m_console.message(tr("The radio's configuration before this write is saved in %1.")
                                   .arg(QDir::toNativeSeparators(result.backupPath)));
