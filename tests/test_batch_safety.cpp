@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -89,6 +90,10 @@ private Q_SLOTS:
     void signalsLetEveryRadioGo_data();
     void signalsLetEveryRadioGo();
     void duplicateInALongManifest();
+    void scanFindsASlowRadioAtItsRate_data();
+    void scanFindsASlowRadioAtItsRate();
+    void searchInterruptedLetsTheRadioGo_data();
+    void searchInterruptedLetsTheRadioGo();
 
 private:
     Run cli(const QStringList& arguments);
@@ -389,6 +394,71 @@ void TestBatchSafety::duplicateInALongManifest()
              qPrintable(write.err));
     Trace trace{*m_radios[0], {}};
     QCOMPARE(trace.all(), QString());
+}
+
+// A radio slow to answer (its answer comes while the quick probes of the other rates go on)
+// is found at the rate it listens at, never at the rate of a later probe its late answer
+// falls into, and is left out of configuration mode.
+void TestBatchSafety::scanFindsASlowRadioAtItsRate_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("latency"); // ms before each answer
+
+    QTest::newRow("57600, the first rate, answers after 150 ms") << 57600 << 150;
+    QTest::newRow("9600, the second rate, answers after 1 s") << 9600 << 1000;
+    QTest::newRow("115200, the third rate, answers after 600 ms") << 115200 << 600;
+}
+
+void TestBatchSafety::scanFindsASlowRadioAtItsRate()
+{
+    QFETCH(int, rate);
+    QFETCH(int, latency);
+
+    startRadios(1, {{QStringLiteral("--rate"), QString::number(rate), QStringLiteral("--latency"),
+                     QString::number(latency)}});
+    const Run scan = cli({QStringLiteral("scan"), QStringLiteral("--json"),
+                          QStringLiteral("--port"), m_radios[0]->devicePath()});
+    QVERIFY2(scan.exitCode == 0, qPrintable(scan.err));
+    const QJsonArray found = QJsonDocument::fromJson(scan.out).array();
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.at(0)[QStringLiteral("baud")].toInt(), rate);
+    Trace trace{*m_radios[0], {}};
+    const QString heard = trace.all();
+    QVERIFY2(heard.contains(QStringLiteral("CC C0 C0 40")), trace.text.constData());
+    QVERIFY2(heard.endsWith(LeaveCommand), trace.text.constData());
+}
+
+// Ctrl-C or SIGTERM while scan or --all searches: the radio being probed is let go out of
+// configuration mode before the program ends with status 130.
+void TestBatchSafety::searchInterruptedLetsTheRadioGo_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<int>("signal");
+
+    QTest::newRow("scan, SIGINT") << QStringList{QStringLiteral("scan")} << int(SIGINT);
+    QTest::newRow("show --all, SIGTERM")
+        << QStringList{QStringLiteral("show"), QStringLiteral("--all")} << int(SIGTERM);
+}
+
+void TestBatchSafety::searchInterruptedLetsTheRadioGo()
+{
+    QFETCH(QStringList, command);
+    QFETCH(int, signal);
+
+    // Slow enough to be in the middle of its answers when the signal comes.
+    startRadios(1, {{QStringLiteral("--latency"), QStringLiteral("300")}});
+    m_radios[0]->pointSettingsAt(QStringLiteral(QDM_WINDOW_SETTINGS_NAME), 9);
+    QProcess cli;
+    cli.setProcessEnvironment(environment());
+    cli.start(QStringLiteral(QDM_CLI), command);
+    QVERIFY(cli.waitForStarted(10000));
+    Trace trace{*m_radios[0], {}};
+    QTRY_VERIFY_WITH_TIMEOUT(trace.heard().startsWith(EnterCommand), 20000);
+    QCOMPARE(::kill(pid_t(cli.processId()), signal), 0);
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 130);
+    QVERIFY2(trace.all().endsWith(LeaveCommand), trace.text.constData());
 }
 
 QTEST_GUILESS_MAIN(TestBatchSafety)

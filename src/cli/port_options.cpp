@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include "cli/interrupt_watch.h"
 #include "core/rules/rate_math.h"
 #include "link/device_path.h"
 #include "link/radio_probe.h"
@@ -157,7 +158,7 @@ QCommandLineOption PortOptions::allOption()
 
 std::optional<QList<PortOptions::Target>> PortOptions::everyRadio(const QCommandLineParser& parser,
                                                                   const QMap<int, QString>& named,
-                                                                  QString* error)
+                                                                  QString* error, bool* interrupted)
 {
     const auto line = lineOf(parser, error);
     if (!line)
@@ -167,8 +168,16 @@ std::optional<QList<PortOptions::Target>> PortOptions::everyRadio(const QCommand
     for (const PortDirectory::Entry& entry : system.entries())
         ports.append({entry.number, entry.device, entry.device});
     RadioProbe probe;
+    // Ctrl-C during the search: the radios being probed are let go, and no batch follows.
+    const InterruptWatch watch([&probe] { probe.cancel(); });
     const RadioProbe::Outcome outcome =
         probe.run(ports, {line->settings.baudRate}, line->settings.parity == QLatin1Char('M'));
+    if (watch.interrupted()) {
+        *error = tr("Interrupted during the search; every radio probed was let go.");
+        if (interrupted)
+            *interrupted = true;
+        return std::nullopt;
+    }
     QList<Target> targets;
     for (const RadioProbe::Found& found : outcome.radios) {
         Target target = *line;

@@ -50,10 +50,13 @@ public:
     [[nodiscard]] static std::optional<QList<Target>>
     readAll(const QCommandLineParser& parser, const QMap<int, QString>& named, QString* error);
     // --all: every radio that scan finds on the system's ports at the PC's baud rate and
-    // parity. Nothing, with `error` naming the ports tried, when none answers.
+    // parity. Nothing, with `error` naming the ports tried, when none answers; also when
+    // SIGINT, SIGTERM or SIGHUP came during the search, `interrupted` then set.
     [[nodiscard]] static QCommandLineOption allOption();
-    [[nodiscard]] static std::optional<QList<Target>>
-    everyRadio(const QCommandLineParser& parser, const QMap<int, QString>& named, QString* error);
+    [[nodiscard]] static std::optional<QList<Target>> everyRadio(const QCommandLineParser& parser,
+                                                                 const QMap<int, QString>& named,
+                                                                 QString* error,
+                                                                 bool* interrupted = nullptr);
     // Why a list of ports cannot be used together: two of them (by any name, COM<n>
     // included) are one device, which the two conversations would share. Nothing when each
     // is a device of its own.
