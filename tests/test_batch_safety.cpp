@@ -94,6 +94,8 @@ private Q_SLOTS:
     void scanFindsASlowRadioAtItsRate();
     void searchInterruptedLetsTheRadioGo_data();
     void searchInterruptedLetsTheRadioGo();
+    void namesAndValuesTakenAsGiven_data();
+    void namesAndValuesTakenAsGiven();
 
 private:
     Run cli(const QStringList& arguments);
@@ -459,6 +461,54 @@ void TestBatchSafety::searchInterruptedLetsTheRadioGo()
     QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
     QCOMPARE(cli.exitCode(), 130);
     QVERIFY2(trace.all().endsWith(LeaveCommand), trace.text.constData());
+}
+
+// Port names, manifests and values as a script gives them: each taken as it is or refused
+// with a message that says what is wrong, before the radio is sent anything it should not be.
+void TestBatchSafety::namesAndValuesTakenAsGiven_data()
+{
+    QTest::addColumn<QString>("command"); // for bash, run in the test's folder; $DEV the radio
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // on standard error
+    QTest::addColumn<bool>("radioSent");  // whether the radio heard anything
+
+    QTest::newRow("port name not valid UTF-8")
+        << "\"$CLI\" show --port \"$DEV\"$'\\xff'" << 2 << "not valid UTF-8" << false;
+    QTest::newRow("manifest with CR line ends")
+        << "printf 'port,system_id\\r%s,5\\r' \"$DEV\" > cr.csv; \"$CLI\" write --manifest cr.csv "
+           "\"$FILE\""
+        << 2 << "line ends" << false;
+    QTest::newRow("relative port path from the current folder")
+        << "ln -sf \"$DEV\" radio; \"$CLI\" show --port radio" << 0 << "" << true;
+    QTest::newRow("relative port path never under /dev")
+        << "cd /tmp && \"$CLI\" show --port \"${DEV#/dev/}\"" << 1 << "No such file" << false;
+    QTest::newRow("value that is not a number")
+        << "\"$CLI\" set --port \"$DEV\" system_id=abc" << 2 << "\"abc\" is not a number" << false;
+    QTest::newRow("trace names the command and the line")
+        << "\"$CLI\" show --trace --port \"$DEV\"" << 0
+        << ": enter configuration mode at 57600,N,8,1: sent 41 54 2B 2B 2B 0D; received CC 43 4F 4D"
+        << true;
+}
+
+void TestBatchSafety::namesAndValuesTakenAsGiven()
+{
+    QFETCH(QString, command);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QFETCH(bool, radioSent);
+
+    startRadios(1);
+    const Run run =
+        runProgram(QStringLiteral("bash"),
+                   {QStringLiteral("-c"), QStringLiteral("cd \"$FOLDER\" && ") + command},
+                   {{QStringLiteral("CLI"), QStringLiteral(QDM_CLI)},
+                    {QStringLiteral("DEV"), m_radios[0]->devicePath()},
+                    {QStringLiteral("FOLDER"), m_files.path()},
+                    {QStringLiteral("FILE"), QStringLiteral(QDM_FIXTURES_DIR "/field_unit.ee")}});
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.err));
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    Trace trace{*m_radios[0], {}};
+    QCOMPARE(!trace.all().isEmpty(), radioSent);
 }
 
 QTEST_GUILESS_MAIN(TestBatchSafety)

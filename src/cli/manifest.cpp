@@ -40,11 +40,19 @@ std::optional<QList<Manifest::Row>> Manifest::load(const QString& path, const De
                                                    QString* error)
 {
     QFile input(path);
-    if (!input.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!input.open(QIODevice::ReadOnly)) {
         *error = tr("%1: %2").arg(path, input.errorString());
         return std::nullopt;
     }
-    const QStringList lines = QString::fromUtf8(input.readAll()).split(QLatin1Char('\n'));
+    QByteArray text = input.readAll();
+    // Lines ended by CR alone (an old Mac's text files) would run together into one row.
+    if (text.contains('\r') && !text.contains('\n')) {
+        *error =
+            tr("%1: its line ends are CR alone; save it with LF or CR LF line ends.").arg(path);
+        return std::nullopt;
+    }
+    text.replace("\r\n", "\n");
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
     const auto refuse = [&](int number, const QString& why) {
         *error = tr("%1 row %2: %3").arg(path).arg(number).arg(why);
         return std::nullopt;

@@ -72,6 +72,12 @@ public:
     // The same within `system`, the ports discovered once for a batch of radios.
     [[nodiscard]] static Route resolve(const Target& target, const PortDirectory& system);
 
+    // Why a port name cannot be used as given (bytes that are not UTF-8); nothing when it can.
+    [[nodiscard]] static std::optional<QString> refusedName(const QString& port);
+    // The device a port name that is no COM<n> stands for: a relative path is a path from
+    // the current folder.
+    [[nodiscard]] static QString devicePath(const QString& port);
+
     // "1200, 2400, …, 115200" for messages and help.
     [[nodiscard]] static QString rateList();
 

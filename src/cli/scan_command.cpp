@@ -121,6 +121,8 @@ ExitCode ScanCommand::run(const Context& context)
         target.port = given.trimmed();
         if (target.port.isEmpty())
             return usageError(console, tr("--port needs a device or COM<n>."));
+        if (const auto refused = PortOptions::refusedName(target.port))
+            return usageError(console, *refused);
         if (target.port.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) {
             bool ok = false;
             const int number = target.port.mid(3).toInt(&ok, 10);
