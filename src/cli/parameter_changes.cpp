@@ -22,7 +22,7 @@ std::optional<QString> fieldValue(Field field, const QString& text, int timeoutM
     const FieldRule::LeaveVerdict verdict = rule.checkLeave(text, timeoutMinimum);
     if (text.isEmpty() || verdict.outcome != FieldRule::LeaveVerdict::Outcome::Accept) {
         // The range alone would leave "abc" looking like a number too large.
-        static const QRegularExpression decimal(QStringLiteral("^\\s*\\d+\\s*$"));
+        static const QRegularExpression decimal(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));
         static const QRegularExpression hexadecimal(QStringLiteral("^\\s*[0-9A-Fa-f]+\\s*$"));
         const bool number =
             (field == Field::DestinationAddress ? hexadecimal : decimal).match(text).hasMatch();
