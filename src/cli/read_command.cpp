@@ -122,8 +122,8 @@ ExitCode ReadCommand::readSeveral(const Context& context, const QList<PortOption
             if (code != ExitCode::Success)
                 return code;
             // Named after the radio, so that a rack read twice keeps each radio's file.
-            const QString path =
-                QDir(folder).filePath(fileNameFor(QString(session.mac()).remove(QLatin1Char(':'))));
+            const QString path = QDir(folder).filePath(
+                fileNameFor(QString(session.mac()).remove(QLatin1Char(':'))));
             if (!ImageFile::save(path, image, console))
                 return ExitCode::Failure;
             report.file = path;
