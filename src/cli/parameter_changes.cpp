@@ -24,7 +24,9 @@ std::optional<QString> fieldValue(Field field, const QString& text, int timeoutM
         // The range alone would leave "abc" looking like a number too large.
         static const QRegularExpression decimal(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));
         static const QRegularExpression hexadecimal(QStringLiteral("^\\s*[0-9A-Fa-f]+\\s*$"));
+        // Nothing at all gets the range, which says what to give.
         const bool number =
+            text.isEmpty() ||
             (field == Field::DestinationAddress ? hexadecimal : decimal).match(text).hasMatch();
         *error = number ? rule.messageText(timeoutMinimum)
                         : ParameterChanges::tr("\"%1\" is not a number. %2")
