@@ -312,10 +312,11 @@ void TestBatchSafety::closedOutputEndsEveryRadioSafely()
     QFETCH(int, count);
     QFETCH(QString, reader);
 
-    // Each radio slower than the one before, so that the reports come one after another.
+    // Each radio slower than the one before, so that the reports come well apart: the reader
+    // has gone before the next one is written.
     QList<QStringList> options;
     for (int i = 0; i < count; ++i)
-        options.append({QStringLiteral("--latency"), QString::number(20 + 40 * i)});
+        options.append({QStringLiteral("--latency"), QString::number(20 + 130 * i)});
     startRadios(count, options);
     QString ports;
     for (const auto& radio : m_radios)
