@@ -124,6 +124,7 @@ RadioProbe::Attempt RadioProbe::probe(Line& line, const Port& port, int rate, bo
 
     // It answered: from here on it is a radio, which gets the ordinary time-out, unless the
     // search has been cancelled meanwhile; then it is only let go.
+    attempt.answered = true;
     line.exchange.timer().setInterval(CommandExchange::DefaultTimeoutMs);
     Found found{port, rate, {}};
     const LinkResult read =
@@ -173,7 +174,9 @@ std::optional<RadioProbe::Found> RadioProbe::searchPort(const Port& port, const 
             return std::nullopt;
         const Attempt attempt =
             probe(line, port, rate, markParity, CommandExchange::DefaultTimeoutMs);
-        if (attempt.found || attempt.openFailed)
+        // Here an answer is this probe's own: a radio that then fails its read is not
+        // sought at further rates.
+        if (attempt.found || attempt.openFailed || attempt.answered)
             return attempt.found;
     }
     return std::nullopt;

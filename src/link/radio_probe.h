@@ -86,7 +86,8 @@ private:
     struct Attempt
     {
         std::optional<Found> found;
-        bool heard = false; // bytes came that were no answer to this probe
+        bool answered = false; // the enter command was answered in time
+        bool heard = false;    // bytes came that were no answer to this probe
         bool openFailed = false;
     };
 
