@@ -92,8 +92,8 @@ private Q_SLOTS:
     void duplicateInALongManifest();
     void scanFindsASlowRadioAtItsRate_data();
     void scanFindsASlowRadioAtItsRate();
-    void searchInterruptedLetsTheRadioGo_data();
-    void searchInterruptedLetsTheRadioGo();
+    void interruptedOutsideABatchLetsTheRadioGo_data();
+    void interruptedOutsideABatchLetsTheRadioGo();
     void namesAndValuesTakenAsGiven_data();
     void namesAndValuesTakenAsGiven();
 
@@ -431,9 +431,9 @@ void TestBatchSafety::scanFindsASlowRadioAtItsRate()
     QVERIFY2(heard.endsWith(LeaveCommand), trace.text.constData());
 }
 
-// Ctrl-C or SIGTERM while scan or --all searches: the radio being probed is let go out of
-// configuration mode before the program ends with status 130.
-void TestBatchSafety::searchInterruptedLetsTheRadioGo_data()
+// Ctrl-C or SIGTERM while scan or --all searches, or while diff reads the radio: the radio
+// is let go out of configuration mode before the program ends with status 130.
+void TestBatchSafety::interruptedOutsideABatchLetsTheRadioGo_data()
 {
     QTest::addColumn<QStringList>("command");
     QTest::addColumn<int>("signal");
@@ -441,9 +441,13 @@ void TestBatchSafety::searchInterruptedLetsTheRadioGo_data()
     QTest::newRow("scan, SIGINT") << QStringList{QStringLiteral("scan")} << int(SIGINT);
     QTest::newRow("show --all, SIGTERM")
         << QStringList{QStringLiteral("show"), QStringLiteral("--all")} << int(SIGTERM);
+    QTest::newRow("diff with the radio, SIGINT")
+        << QStringList{QStringLiteral("diff"), QStringLiteral("--port"), QStringLiteral("DEV"),
+                       QStringLiteral(QDM_FIXTURES_DIR "/field_unit.ee")}
+        << int(SIGINT);
 }
 
-void TestBatchSafety::searchInterruptedLetsTheRadioGo()
+void TestBatchSafety::interruptedOutsideABatchLetsTheRadioGo()
 {
     QFETCH(QStringList, command);
     QFETCH(int, signal);
@@ -451,6 +455,7 @@ void TestBatchSafety::searchInterruptedLetsTheRadioGo()
     // Slow enough to be in the middle of its answers when the signal comes.
     startRadios(1, {{QStringLiteral("--latency"), QStringLiteral("300")}});
     m_radios[0]->pointSettingsAt(QStringLiteral(QDM_WINDOW_SETTINGS_NAME), 9);
+    command.replaceInStrings(QStringLiteral("DEV"), m_radios[0]->devicePath());
     QProcess cli;
     cli.setProcessEnvironment(environment());
     cli.start(QStringLiteral(QDM_CLI), command);
