@@ -622,7 +622,8 @@ void TestCli::setRefusedBeforeAnythingIsSent_data()
     const QString channel = "Channel Number has a minimum value of 16 and a maximum value of 47.";
     QTest::newRow("channel below 16") << QStringList{"rf_channel=15"} << channel;
     QTest::newRow("channel above 47") << QStringList{"rf_channel=48"} << channel;
-    QTest::newRow("channel not a number") << QStringList{"rf_channel=2O"} << channel;
+    QTest::newRow("channel not a number")
+        << QStringList{"rf_channel=2O"} << "\"2O\" is not a number. " + channel;
     QTest::newRow("channel empty") << QStringList{"rf_channel="} << channel;
     QTest::newRow("channel of twenty digits")
         << QStringList{"rf_channel=99999999999999999999"} << channel;
@@ -642,7 +643,7 @@ void TestCli::setRefusedBeforeAnythingIsSent_data()
         << "Destination Address sections must be set between 0 and FF.";
     QTest::newRow("destination not hexadecimal")
         << QStringList{"destination_address=00:11:22:33:44:GG"}
-        << "Destination Address sections must be set between 0 and FF.";
+        << "\"GG\" is not a number. Destination Address sections must be set between 0 and FF.";
     QTest::newRow("destination of five bytes")
         << QStringList{"destination_address=0011223344"} << "destination_address takes six bytes";
     QTest::newRow("time-out below the minimum of the rate given")
