@@ -60,7 +60,7 @@ void RadioProbe::cancel()
 }
 
 std::optional<RadioProbe::Found> RadioProbe::searchPort(const Port& port, const QList<int>& rates,
-                                                        bool markParity)
+                                                        bool markParity, QString& unopened)
 {
     // Everything here lives on this port's thread, waiting in its own local event loops.
     SerialLink link;
@@ -83,9 +83,12 @@ std::optional<RadioProbe::Found> RadioProbe::searchPort(const Port& port, const 
         const LinkResult entered = transfer.enterConfigurationMode();
         (void)link.takeNotices();
         if (!entered.ok()) {
-            (void)link.close();
             // A port that cannot be opened at one rate cannot at any.
-            if (entered.failure == LinkResult::Failure::OpenFailed)
+            const bool unopenable = entered.failure == LinkResult::Failure::OpenFailed;
+            if (unopenable)
+                unopened = link.errorDetails(); // closing forgets why
+            (void)link.close();
+            if (unopenable)
                 break;
             continue;
         }
@@ -113,14 +116,15 @@ RadioProbe::Outcome RadioProbe::run(const QList<Port>& ports, const QList<int>& 
     m_cancelled = false;
 
     std::vector<std::optional<Found>> results(size_t(ports.size()));
+    std::vector<QString> unopened(size_t(ports.size()));
     std::vector<std::unique_ptr<QThread>> threads;
     QEventLoop loop;
     int running = 0;
     for (qsizetype i = 0; i < ports.size(); ++i) {
         const Port port = ports.at(i);
         std::unique_ptr<QThread> thread(
-            QThread::create([this, port, rates, markParity, &results, i] {
-                results[size_t(i)] = searchPort(port, rates, markParity);
+            QThread::create([this, port, rates, markParity, &results, &unopened, i] {
+                results[size_t(i)] = searchPort(port, rates, markParity, unopened[size_t(i)]);
             }));
         connect(thread.get(), &QThread::finished, &loop, [&loop, &running] {
             if (--running == 0)
@@ -138,6 +142,10 @@ RadioProbe::Outcome RadioProbe::run(const QList<Port>& ports, const QList<int>& 
     for (const std::optional<Found>& found : results) {
         if (found)
             outcome.radios.append(*found);
+    }
+    for (const QString& reason : unopened) {
+        if (!reason.isEmpty())
+            outcome.unopened.append(reason);
     }
     outcome.cancelled = m_cancelled;
     m_running = false;

@@ -47,6 +47,7 @@ public:
     struct Outcome
     {
         QList<Found> radios; // in the order of the ports given
+        QStringList unopened; // for each port that could not be opened: which, and why
         bool cancelled = false;
     };
 
@@ -74,7 +75,9 @@ Q_SIGNALS:
     void probing(const RadioProbe::Port& port, int rate);
 
 private:
-    std::optional<Found> searchPort(const Port& port, const QList<int>& rates, bool markParity);
+    // A port that cannot be opened leaves the reason in `unopened`.
+    std::optional<Found> searchPort(const Port& port, const QList<int>& rates, bool markParity,
+                                    QString& unopened);
 
     std::atomic<bool> m_cancelled{false};
     bool m_running = false;

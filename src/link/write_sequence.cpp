@@ -25,6 +25,7 @@ bool WriteSequence::failed(const LinkResult& step, Result& result)
         result.message = tr("Unable to write QDM.  Please cycle power and try again.");
         // What went over the wire, after anything already said about the backup.
         result.wire = step.wire;
+        result.silent = step.silent;
         if (!step.wire.isEmpty())
             result.details +=
                 (result.details.isEmpty() ? QString() : QStringLiteral("\n\n")) + step.wire;
@@ -64,9 +65,10 @@ WriteSequence::Result WriteSequence::commit(ParameterImage& image, const BackupS
             return result;
         }
         result.backupPath = saved.path;
-        result.details = tr("The configuration the QDM held before is saved in %1.  To put it "
-                            "back, load that file and write it to the radio.")
-                             .arg(path);
+        result.backupNote = tr("The configuration the QDM held before is saved in %1.  To put it "
+                               "back, load that file and write it to the radio.")
+                                .arg(path);
+        result.details = result.backupNote;
     }
 
     const LinkResult written = m_transfer.writeImage(image, true);

@@ -4,7 +4,7 @@ MessageRecorder::MessageRecorder()
 {
     m_previous = Messages::setPresenter([this](QMessageBox& box) {
         m_shown.append({box.windowTitle(), box.text(), box.detailedText(), box.standardButtons(),
-                        box.icon()});
+                        box.icon(), box.informativeText()});
         return m_answers.isEmpty() ? QMessageBox::Ok : m_answers.takeFirst();
     });
 }

@@ -7,8 +7,8 @@
 #include "gui/window/messages.h"
 
 // Stands in for the user in front of the program's message boxes while it lives: records
-// each box (text, detailed text, title, buttons) and answers it with the next queued answer,
-// or OK when none is queued.
+// each box (text, informative and detailed text, title, buttons) and answers it with the next
+// queued answer, or OK when none is queued.
 class MessageRecorder
 {
 public:
@@ -19,6 +19,7 @@ public:
         QString details;
         QMessageBox::StandardButtons buttons;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString informative; // shown in the box under the text
     };
 
     MessageRecorder();
