@@ -72,12 +72,23 @@ StoredSettings AppSettings::load() const
     return s;
 }
 
-void AppSettings::savePcSettings(int portIndex, int baudIndex, int parity, bool multiBuild)
+bool AppSettings::setText(const QString& key, const QString& value)
 {
-    m_store.setValue(Section + QStringLiteral("Port"), QString::number(portIndex));
-    m_store.setValue(Section + QStringLiteral("Baud"), QString::number(baudIndex));
-    m_store.setValue(Section + QStringLiteral("Parity"), QString::number(parity));
-    m_store.setValue(Section + QStringLiteral("Multi_Build"), truthText(multiBuild));
+    const QVariant stored = m_store.value(Section + key);
+    if (stored.isValid() && stored.toString() == value)
+        return false;
+    m_store.setValue(Section + key, value);
+    return true;
+}
+
+bool AppSettings::savePcSettings(int portIndex, int baudIndex, int parity, bool multiBuild)
+{
+    // Every activation stores the settings; only a change may cost a write to the disk.
+    bool changed = setText(QStringLiteral("Port"), QString::number(portIndex));
+    changed |= setText(QStringLiteral("Baud"), QString::number(baudIndex));
+    changed |= setText(QStringLiteral("Parity"), QString::number(parity));
+    changed |= setText(QStringLiteral("Multi_Build"), truthText(multiBuild));
+    return changed;
 }
 
 void AppSettings::setExtrasVisible(bool visible)

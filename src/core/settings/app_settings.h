@@ -37,7 +37,8 @@ public:
     [[nodiscard]] static QString executableBaseName();
 
     [[nodiscard]] StoredSettings load() const;
-    void savePcSettings(int portIndex, int baudIndex, int parity, bool multiBuild);
+    // Stores the PC settings; true when a stored value changed (and the store needs a sync).
+    [[nodiscard]] bool savePcSettings(int portIndex, int baudIndex, int parity, bool multiBuild);
     void setExtrasVisible(bool visible);
     void setParityVisible(bool visible);
 
@@ -58,6 +59,8 @@ private:
     [[nodiscard]] QString text(const QString& key) const;
     [[nodiscard]] int readInt(const QString& key, int fallback, int min, int max) const;
     [[nodiscard]] bool readTruth(const QString& key, bool fallback) const;
+    // Stores the text unless the key holds it already; true when it changed.
+    bool setText(const QString& key, const QString& value);
 
     mutable QSettings m_store;
 };
