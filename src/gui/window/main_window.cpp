@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLayout>
+#include <QStatusBar>
+#include <QTimer>
 
 #include "gui/form/baud_rate_selector.h"
 #include "gui/form/parameter_form.h"
@@ -25,8 +27,13 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     : QMainWindow(parent), m_settings(applicationName), m_timer3(this)
 {
     m_ui.setupUi(this);
-    // The window is as large as its contents; the parameter form has a fixed size.
+    // The window is as large as its contents; the parameter form has a fixed size. Nothing
+    // to maximise or drag larger, then: the window manager is told so.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    statusBar()->setSizeGripEnabled(false);
     TwipGeometry::placeDescendants(*m_ui.centralWidget);
     setUpHintBoxes();
     AccessibleNames::apply(m_ui);
@@ -104,13 +111,30 @@ void MainWindow::load(const QString& applicationName)
 #endif
     m_link.setNtFamily(m_state.ntFamily);
     // One snapshot for the port list and the link: the entry picked is the device opened.
-    m_link.setPortDirectory(PortDirectory::discover(m_settings.namedPorts()));
-    fillPortList();
+    // The system's port scan is not needed to show the window: the link takes the snapshot
+    // when it first opens a port, the list is named a moment after the window is shown.
+    m_link.setPortDirectory([this] { return PortDirectory::discover(m_settings.namedPorts()); });
     PortList::refreshOnOpen(*m_ui.Settings_Port_Box2, [this] { refreshPortList(); });
+    PortList::elideNames(*m_ui.Settings_Port_Box2);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_portListNamed)
+        QTimer::singleShot(0, this, [this] {
+            if (!m_portListNamed)
+                fillPortList();
+        });
 }
 
 void MainWindow::refreshPortList()
 {
+    // The first opening only names the list after the snapshot the link has (or takes now).
+    if (!m_portListNamed) {
+        fillPortList();
+        return;
+    }
     m_link.setPortDirectory(m_link.portDirectory().rediscovered(m_settings.namedPorts()));
     // The catalogue's absence was told at start-up; a refresh that cannot read it keeps the
     // entries as they are.
@@ -120,6 +144,7 @@ void MainWindow::refreshPortList()
 
 void MainWindow::fillPortList()
 {
+    m_portListNamed = true;
     PortList::fill(*m_ui.Settings_Port_Box2,
                    PortList::systemPortNames(m_state.ntFamily, m_link.portDirectory()), this);
 }
