@@ -321,7 +321,8 @@ void TestTextFit::windowHasOneSize()
             .setValue(QStringLiteral("Ports/COM1"), devices[i]);
         auto window = openWindow(9.0);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QVERIFY(window->ui().Settings_Port_Box2->itemText(0).contains(devices[i]));
+        // The list is named a moment after the window is shown.
+        QTRY_VERIFY(window->ui().Settings_Port_Box2->itemText(0).contains(devices[i]));
         sizes[i] = window->size();
         QCOMPARE(window->minimumSize(), window->maximumSize());
         QCOMPARE(window->minimumSize(), window->size());

@@ -118,16 +118,6 @@ void MainWindow::load(const QString& applicationName)
     PortList::elideNames(*m_ui.Settings_Port_Box2);
 }
 
-void MainWindow::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (!m_portListNamed)
-        QTimer::singleShot(0, this, [this] {
-            if (!m_portListNamed)
-                fillPortList();
-        });
-}
-
 void MainWindow::refreshPortList()
 {
     // The first opening only names the list after the snapshot the link has (or takes now).
@@ -190,6 +180,14 @@ bool MainWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         activate();
+    // Once the window has been drawn the first time, on the next pass of the event loop.
+    if (event->type() == QEvent::Paint && !m_portListNamed && !m_portListPending) {
+        m_portListPending = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!m_portListNamed)
+                fillPortList();
+        });
+    }
     return QMainWindow::event(event);
 }
 

@@ -84,7 +84,6 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void load(const QString& applicationName);
@@ -115,4 +114,5 @@ private:
     PendingChanges* m_pending = nullptr;
     QPointer<AboutWindow> m_about;
     bool m_portListNamed = false;
+    bool m_portListPending = false; // to be named on the event loop's next pass
 };
