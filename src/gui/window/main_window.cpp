@@ -98,9 +98,8 @@ void MainWindow::setUpHintBoxes()
 void MainWindow::load(const QString& applicationName)
 {
     QCoreApplication::setApplicationName(applicationName);
-    // Every window and message box shows the utility's icon; on Wayland the desktop finds the
-    // icon and the menu entry through the desktop entry's name.
-    QApplication::setWindowIcon(AppIcon::icon());
+    // On Wayland the desktop finds the icon and the menu entry through the desktop entry's
+    // name. The icon itself comes once the window is shown (finishStartUp).
     QGuiApplication::setDesktopFileName(AppIcon::desktopId());
     applyStoredSettings();
     setWindowTitle(tr("QDM Data Utility"));
@@ -116,6 +115,15 @@ void MainWindow::load(const QString& applicationName)
     m_link.setPortDirectory([this] { return PortDirectory::discover(m_settings.namedPorts()); });
     PortList::refreshOnOpen(*m_ui.Settings_Port_Box2, [this] { refreshPortList(); });
     PortList::elideNames(*m_ui.Settings_Port_Box2);
+}
+
+void MainWindow::finishStartUp()
+{
+    // Every window and message box shows the utility's icon. Loading it wakes Qt's image
+    // and icon plugins, which the window's first appearance need not wait for.
+    QApplication::setWindowIcon(AppIcon::icon());
+    if (!m_portListNamed)
+        fillPortList();
 }
 
 void MainWindow::refreshPortList()
@@ -181,12 +189,9 @@ bool MainWindow::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate)
         activate();
     // Once the window has been drawn the first time, on the next pass of the event loop.
-    if (event->type() == QEvent::Paint && !m_portListNamed && !m_portListPending) {
-        m_portListPending = true;
-        QTimer::singleShot(0, this, [this] {
-            if (!m_portListNamed)
-                fillPortList();
-        });
+    if (event->type() == QEvent::Paint && !m_startUpFinishing) {
+        m_startUpFinishing = true;
+        QTimer::singleShot(0, this, &MainWindow::finishStartUp);
     }
     return QMainWindow::event(event);
 }

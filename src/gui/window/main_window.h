@@ -87,6 +87,9 @@ protected:
 
 private:
     void load(const QString& applicationName);
+    // What the window's first appearance need not wait for: the utility's icon and the names
+    // of the ports. Runs once, just after the window is first drawn.
+    void finishStartUp();
     void setUpHintBoxes();
     // Names the entries of Settings_Port_Box2 after the ports the system knows; once, a
     // moment after the window is first shown, or when the list first drops down.
@@ -114,5 +117,5 @@ private:
     PendingChanges* m_pending = nullptr;
     QPointer<AboutWindow> m_about;
     bool m_portListNamed = false;
-    bool m_portListPending = false; // to be named on the event loop's next pass
+    bool m_startUpFinishing = false; // finishStartUp() is due on the event loop's next pass
 };
