@@ -23,12 +23,8 @@ bool WriteSequence::failed(const LinkResult& step, Result& result)
     if (!step.ok()) {
         result.outcome = Outcome::Failed;
         result.message = tr("Unable to write QDM.  Please cycle power and try again.");
-        // What went over the wire, after anything already said about the backup.
         result.wire = step.wire;
         result.silent = step.silent;
-        if (!step.wire.isEmpty())
-            result.details +=
-                (result.details.isEmpty() ? QString() : QStringLiteral("\n\n")) + step.wire;
         return true;
     }
     return false;
@@ -68,7 +64,6 @@ WriteSequence::Result WriteSequence::commit(ParameterImage& image, const BackupS
         result.backupNote = tr("The configuration the QDM held before is saved in %1.  To put it "
                                "back, load that file and write it to the radio.")
                                 .arg(path);
-        result.details = result.backupNote;
     }
 
     const LinkResult written = m_transfer.writeImage(image, true);
