@@ -102,6 +102,7 @@ private Q_SLOTS:
     void readWithoutRadio();
     void failedReadDetailsTheWire_data();
     void failedReadDetailsTheWire();
+    void silentRadioOnWrite();
     void writeBeforeAnyImageRefuses();
     void confirmation_data();
     void confirmation();
@@ -195,7 +196,8 @@ void TestRadioCommands::failedReadDetailsTheWire_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("details"); // parts the message's details hold
-    QTest::addColumn<bool>("hint");           // the hint at the rate and Locate Radio
+    QTest::addColumn<bool>("hint"); // the hint at the rate and Locate Radio, in the details
+                                    // and in the box itself
 
     const QString silentEnter = "Sent 41 54 2B 2B 2B 0D (enter configuration mode) at "
                                 "57600,N,8,1; nothing came back in 3000 ms.";
@@ -229,6 +231,30 @@ void TestRadioCommands::failedReadDetailsTheWire()
     for (const QString& part : details)
         QVERIFY2(shown.contains(part), qPrintable(shown));
     QCOMPARE(shown.contains("Locate Radio"), hint);
+    const QString informative = messages.shown().constFirst().informative;
+    QCOMPARE(informative.contains("Locate Radio"), hint);
+    QCOMPARE(informative.contains("baud rate"), hint);
+}
+
+// A radio that stays silent through Write Radio: nothing is asked or written, and the box
+// names the likely cause rather than only asking for a power cycle.
+void TestRadioCommands::silentRadioOnWrite()
+{
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({"--no-answer", "all"}, radioBytes()), qPrintable(sim.failure()));
+    auto window = openWindow(&sim);
+    window->image() = sampleImage();
+    QVERIFY(window->decodeImage());
+    MessageRecorder messages;
+
+    window->ui().Button_Write->click();
+
+    QCOMPARE(messages.texts(),
+             QStringList{"Unable to write QDM.  Please cycle power and try again."});
+    const MessageRecorder::Shown& shown = messages.shown().constFirst();
+    QVERIFY2(shown.informative.contains("Locate Radio"), qPrintable(shown.informative));
+    QVERIFY2(shown.details.contains("nothing came back"), qPrintable(shown.details));
+    QCOMPARE(sim.eeprom(), radioBytes());
 }
 
 void TestRadioCommands::writeBeforeAnyImageRefuses()
@@ -698,8 +724,9 @@ void TestRadioCommands::writeKeepsABackup()
              qPrintable(files.first()));
     const QString path = folder.filePath(files.first());
     QCOMPARE(fileBytes(path), EeFormat::serialise(radio).value());
-    QVERIFY2(messages.shown().at(1).details.contains(QDir::toNativeSeparators(path)),
-             qPrintable(messages.shown().at(1).details));
+    // Named in the box itself, not only behind its details.
+    QVERIFY2(messages.shown().at(1).informative.contains(QDir::toNativeSeparators(path)),
+             qPrintable(messages.shown().at(1).informative));
     QCOMPARE(quint8(sim.eeprom().at(L::RfChannel)), 33);
 }
 

@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +25,8 @@ private Q_SLOTS:
     void saveWritesFourKeysOnly();
     void storeKeptPrivate_data();
     void storeKeptPrivate();
+    void unchangedSaveLeavesTheFile_data();
+    void unchangedSaveLeavesTheFile();
     void defaultKey_data();
     void defaultKey();
     void namedPorts();
@@ -166,7 +170,7 @@ void TestSettings::saveWritesFourKeysOnly()
 {
     {
         AppSettings settings(m_app);
-        settings.savePcSettings(4, 9, 1, false);
+        QVERIFY(settings.savePcSettings(4, 9, 1, false));
     }
     QSettings store = raw();
     store.beginGroup(QStringLiteral("Settings"));
@@ -213,7 +217,7 @@ void TestSettings::storeKeptPrivate()
     }
     {
         AppSettings settings(app);
-        settings.savePcSettings(4, 9, 1, false);
+        (void)settings.savePcSettings(4, 9, 1, false);
     }
 
     struct stat status
@@ -225,6 +229,51 @@ void TestSettings::storeKeptPrivate()
     QCOMPARE(back.load().baudIndex, 9);
     if (foundMode != 0)
         QCOMPARE(back.defaultKey(), (AppSettings::Key{1, 2, 3, 4, 5, 6, 7}));
+}
+
+// Storing what the file holds already neither rewrites it nor asks for a sync; a stored
+// value in another spelling counts as a change, so that the file ends up in the program's.
+void TestSettings::unchangedSaveLeavesTheFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("changed");
+
+    const QByteArray same = "; kept as written\n[Settings]\nPort=4\nBaud=9\nParity=1\n"
+                            "Multi_Build=False\n";
+    QTest::newRow("all four as stored") << same << false;
+    QTest::newRow("a comment and another key kept") << same + "Xtal=14745600\n; the end\n" << false;
+    QTest::newRow("baud differs") << QByteArray(same).replace("Baud=9", "Baud=8") << true;
+    QTest::newRow("truth in other letters") << QByteArray(same).replace("False", "false") << true;
+    QTest::newRow("parity missing") << QByteArray(same).replace("Parity=1\n", "") << true;
+    QTest::newRow("empty file") << QByteArray() << true;
+}
+
+void TestSettings::unchangedSaveLeavesTheFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, changed);
+    const QString path = raw().fileName();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(file);
+    }
+
+    bool saidChanged = false;
+    {
+        AppSettings settings(m_app);
+        saidChanged = settings.savePcSettings(4, 9, 1, false);
+        settings.sync();
+    }
+
+    QCOMPARE(saidChanged, changed);
+    QFile in(path);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(in.readAll() == file, !changed);
+    const StoredSettings back = AppSettings(m_app).load();
+    QCOMPARE(back.baudIndex, 9);
+    QCOMPARE(back.multiBuild, false);
 }
 
 void TestSettings::defaultKey_data()

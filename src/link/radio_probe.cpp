@@ -115,8 +115,10 @@ RadioProbe::Attempt RadioProbe::probe(Line& line, const Port& port, int rate, bo
     if (!entered.ok()) {
         // A port that cannot be opened at one rate cannot at any.
         attempt.openFailed = entered.failure == LinkResult::Failure::OpenFailed;
-        if (attempt.openFailed)
+        if (attempt.openFailed) {
+            attempt.unopened = line.link.errorDetails(); // closing forgets why
             (void)line.link.close();
+        }
         else
             letGo(line, rate, markParity, &attempt.heard);
         return attempt;
@@ -144,7 +146,7 @@ RadioProbe::Attempt RadioProbe::probe(Line& line, const Port& port, int rate, bo
 }
 
 std::optional<RadioProbe::Found> RadioProbe::searchPort(const Port& port, const QList<int>& rates,
-                                                        bool markParity)
+                                                        bool markParity, QString& unopened)
 {
     // Everything here lives on this port's thread, waiting in its own local event loops.
     Line line(port);
@@ -156,6 +158,8 @@ std::optional<RadioProbe::Found> RadioProbe::searchPort(const Port& port, const 
         if (m_cancelled)
             return std::nullopt;
         const Attempt attempt = probe(line, port, rate, markParity, probeWaitMs(rate, markParity));
+        if (attempt.openFailed)
+            unopened = attempt.unopened;
         if (attempt.found || attempt.openFailed)
             return attempt.found;
         heard = heard || attempt.heard;
@@ -192,14 +196,15 @@ RadioProbe::Outcome RadioProbe::run(const QList<Port>& ports, const QList<int>& 
     m_cancelled = false;
 
     std::vector<std::optional<Found>> results(size_t(ports.size()));
+    std::vector<QString> unopened(size_t(ports.size()));
     std::vector<std::unique_ptr<QThread>> threads;
     QEventLoop loop;
     int running = 0;
     for (qsizetype i = 0; i < ports.size(); ++i) {
         const Port port = ports.at(i);
         std::unique_ptr<QThread> thread(
-            QThread::create([this, port, rates, markParity, &results, i] {
-                results[size_t(i)] = searchPort(port, rates, markParity);
+            QThread::create([this, port, rates, markParity, &results, &unopened, i] {
+                results[size_t(i)] = searchPort(port, rates, markParity, unopened[size_t(i)]);
             }));
         connect(thread.get(), &QThread::finished, &loop, [&loop, &running] {
             if (--running == 0)
@@ -217,6 +222,10 @@ RadioProbe::Outcome RadioProbe::run(const QList<Port>& ports, const QList<int>& 
     for (const std::optional<Found>& found : results) {
         if (found)
             outcome.radios.append(*found);
+    }
+    for (const QString& reason : unopened) {
+        if (!reason.isEmpty())
+            outcome.unopened.append(reason);
     }
     outcome.cancelled = m_cancelled;
     m_running = false;

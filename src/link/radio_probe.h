@@ -55,6 +55,7 @@ public:
     struct Outcome
     {
         QList<Found> radios; // in the order of the ports given
+        QStringList unopened; // for each port that could not be opened: which, and why
         bool cancelled = false;
     };
 
@@ -89,12 +90,15 @@ private:
         bool answered = false; // the enter command was answered in time
         bool heard = false;    // bytes came that were no answer to this probe
         bool openFailed = false;
+        QString unopened; // why the port could not be opened
     };
 
     // How long the leave command after an unanswered probe is given to get onto the wire.
     [[nodiscard]] static int letGoWaitMs(int rate, bool markParity);
 
-    std::optional<Found> searchPort(const Port& port, const QList<int>& rates, bool markParity);
+    // A port that cannot be opened leaves the reason in `unopened`.
+    std::optional<Found> searchPort(const Port& port, const QList<int>& rates, bool markParity,
+                                    QString& unopened);
     Attempt probe(Line& line, const Port& port, int rate, bool markParity, int waitMs);
     static void letGo(Line& line, int rate, bool markParity, bool* heard);
 

@@ -75,8 +75,11 @@ StoredSettings AppSettings::load() const
     return s;
 }
 
-void AppSettings::write(const QString& key, const QString& value)
+bool AppSettings::write(const QString& key, const QString& value)
 {
+    const QVariant stored = m_store.value(Section + key);
+    if (stored.isValid() && stored.toString() == value)
+        return false;
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     // QSettings saves into a new file that takes the permissions of the one it replaces, and
     // the umask's when there is none: the file is there, private, before its first save, and
@@ -90,14 +93,17 @@ void AppSettings::write(const QString& key, const QString& value)
         (void)PrivateFiles::makePrivate(path);
 #endif
     m_store.setValue(Section + key, value);
+    return true;
 }
 
-void AppSettings::savePcSettings(int portIndex, int baudIndex, int parity, bool multiBuild)
+bool AppSettings::savePcSettings(int portIndex, int baudIndex, int parity, bool multiBuild)
 {
-    write(QStringLiteral("Port"), QString::number(portIndex));
-    write(QStringLiteral("Baud"), QString::number(baudIndex));
-    write(QStringLiteral("Parity"), QString::number(parity));
-    write(QStringLiteral("Multi_Build"), truthText(multiBuild));
+    // Every activation stores the settings; only a change may cost a write to the disk.
+    bool changed = write(QStringLiteral("Port"), QString::number(portIndex));
+    changed |= write(QStringLiteral("Baud"), QString::number(baudIndex));
+    changed |= write(QStringLiteral("Parity"), QString::number(parity));
+    changed |= write(QStringLiteral("Multi_Build"), truthText(multiBuild));
+    return changed;
 }
 
 void AppSettings::setExtrasVisible(bool visible)

@@ -39,7 +39,8 @@ public:
     [[nodiscard]] static QString executableBaseName();
 
     [[nodiscard]] StoredSettings load() const;
-    void savePcSettings(int portIndex, int baudIndex, int parity, bool multiBuild);
+    // Stores the PC settings; true when a stored value changed (and the store needs a sync).
+    [[nodiscard]] bool savePcSettings(int portIndex, int baudIndex, int parity, bool multiBuild);
     void setExtrasVisible(bool visible);
     void setParityVisible(bool visible);
 
@@ -60,7 +61,9 @@ private:
     [[nodiscard]] QString text(const QString& key) const;
     [[nodiscard]] int readInt(const QString& key, int fallback, int min, int max) const;
     [[nodiscard]] bool readTruth(const QString& key, bool fallback) const;
-    void write(const QString& key, const QString& value);
+    // Stores the text unless the key holds it already; true when it changed. The store is made
+    // private before it is first written, since it can hold a key.
+    bool write(const QString& key, const QString& value);
 
     mutable QSettings m_store;
 };

@@ -1,6 +1,7 @@
 #include "gui/commands/radio_commands.h"
 
 #include <QStatusBar>
+#include <QStringList>
 
 #include <optional>
 
@@ -101,7 +102,8 @@ void RadioCommands::readRadio()
 
     showNotices(notices);
     if (!result.ok()) {
-        Messages::show(&m_window, ReadMessages::failed(), Messages::Buttons::Ok, result.wire);
+        Messages::show(&m_window, ReadMessages::failed(), Messages::Buttons::Ok, result.wire,
+                       result.silent ? Messages::silentRadioHint() : QString());
         return;
     }
     // A decode that meets a value it cannot show says so itself; the read still succeeded.
@@ -175,7 +177,18 @@ void RadioCommands::writeRadio()
     }
     m_window.image() = image;
     // The user reads the outcome before the radio is let go; no busy cursor over the boxes.
-    Messages::show(&m_window, result.message, Messages::Buttons::Ok, result.details);
+    // Where the radio's former configuration went is said in the box itself, not only in the
+    // details, and so is the likely cause when the radio stayed silent.
+    QStringList informative;
+    if (result.silent)
+        informative.append(Messages::silentRadioHint());
+    if (!result.backupNote.isEmpty())
+        informative.append(result.backupNote);
+    // A backups folder that others could open, and was closed to them, is told in the details.
+    QStringList details{result.wire, result.backupNotice};
+    details.removeAll(QString());
+    Messages::show(&m_window, result.message, Messages::Buttons::Ok,
+                   details.join(QStringLiteral("\n\n")), informative.join(QStringLiteral("\n\n")));
     // The radio holds the form's values now: they are what the form is compared with.
     if (result.outcome == WriteSequence::Outcome::Updated)
         m_window.pendingChanges().referToImage(PendingChanges::Source::Radio, image);

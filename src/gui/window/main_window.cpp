@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLayout>
+#include <QStatusBar>
+#include <QTimer>
 
 #include "gui/form/baud_rate_selector.h"
 #include "gui/form/parameter_form.h"
@@ -28,8 +30,13 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     : QMainWindow(parent), m_settings(applicationName), m_timer3(this)
 {
     m_ui.setupUi(this);
-    // The window is as large as its contents; the parameter form has a fixed size.
+    // The window is as large as its contents; the parameter form has a fixed size. Nothing
+    // to maximise or drag larger, then: the window manager is told so.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    statusBar()->setSizeGripEnabled(false);
     TwipGeometry::placeDescendants(*m_ui.centralWidget);
     setUpHintBoxes();
     AccessibleNames::apply(m_ui);
@@ -102,9 +109,8 @@ void MainWindow::setUpHintBoxes()
 void MainWindow::load(const QString& applicationName)
 {
     QCoreApplication::setApplicationName(applicationName);
-    // Every window and message box shows the utility's icon; on Wayland the desktop finds the
-    // icon and the menu entry through the desktop entry's name.
-    QApplication::setWindowIcon(AppIcon::icon());
+    // On Wayland the desktop finds the icon and the menu entry through the desktop entry's
+    // name. The icon itself comes once the window is shown (finishStartUp).
     QGuiApplication::setDesktopFileName(AppIcon::desktopId());
     applyStoredSettings();
     setWindowTitle(tr("QDM Data Utility"));
@@ -115,13 +121,29 @@ void MainWindow::load(const QString& applicationName)
 #endif
     m_link.setNtFamily(m_state.ntFamily);
     // One snapshot for the port list and the link: the entry picked is the device opened.
-    m_link.setPortDirectory(PortDirectory::discover(m_settings.namedPorts()));
-    fillPortList();
+    // The system's port scan is not needed to show the window: the link takes the snapshot
+    // when it first opens a port, the list is named a moment after the window is shown.
+    m_link.setPortDirectory([this] { return PortDirectory::discover(m_settings.namedPorts()); });
     PortList::refreshOnOpen(*m_ui.Settings_Port_Box2, [this] { refreshPortList(); });
+    PortList::elideNames(*m_ui.Settings_Port_Box2);
+}
+
+void MainWindow::finishStartUp()
+{
+    // Every window and message box shows the utility's icon. Loading it wakes Qt's image
+    // and icon plugins, which the window's first appearance need not wait for.
+    QApplication::setWindowIcon(AppIcon::icon());
+    if (!m_portListNamed)
+        fillPortList();
 }
 
 void MainWindow::refreshPortList()
 {
+    // The first opening only names the list after the snapshot the link has (or takes now).
+    if (!m_portListNamed) {
+        fillPortList();
+        return;
+    }
     m_link.setPortDirectory(m_link.portDirectory().rediscovered(m_settings.namedPorts()));
     // The catalogue's absence was told at start-up; a refresh that cannot read it keeps the
     // entries as they are.
@@ -131,6 +153,7 @@ void MainWindow::refreshPortList()
 
 void MainWindow::fillPortList()
 {
+    m_portListNamed = true;
     PortList::fill(*m_ui.Settings_Port_Box2,
                    PortList::systemPortNames(m_state.ntFamily, m_link.portDirectory()), this);
 }
@@ -179,6 +202,11 @@ bool MainWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         activate();
+    // Once the window has been drawn the first time, on the next pass of the event loop.
+    if (event->type() == QEvent::Paint && !m_startUpFinishing) {
+        m_startUpFinishing = true;
+        QTimer::singleShot(0, this, &MainWindow::finishStartUp);
+    }
     return QMainWindow::event(event);
 }
 

@@ -19,13 +19,16 @@ Presenter& presenter()
 
 } // namespace
 
-bool show(QWidget* parent, const QString& text, Buttons buttons, const QString& details)
+bool show(QWidget* parent, const QString& text, Buttons buttons, const QString& details,
+          const QString& informative)
 {
     QMessageBox box(parent);
     box.setWindowTitle(QCoreApplication::translate("Messages", "QDM Data Utility"));
     box.setIcon(QMessageBox::NoIcon);
     box.setText(text);
     box.setTextFormat(Qt::PlainText);
+    if (!informative.isEmpty())
+        box.setInformativeText(informative);
     if (!details.isEmpty())
         box.setDetailedText(details);
     if (buttons == Buttons::OkCancel) {
@@ -55,6 +58,14 @@ bool offer(QWidget* parent, const QString& text, const QString& informative,
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     return presenter()(box) == QMessageBox::Open;
+}
+
+QString silentRadioHint()
+{
+    return QCoreApplication::translate(
+        "Messages", "Nothing came back from the radio: the PC's baud rate may not be the "
+                    "radio's interface baud rate.  Locate Radio finds the radio on any port at "
+                    "any rate.");
 }
 
 Presenter setPresenter(Presenter next)
