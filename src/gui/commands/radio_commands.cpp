@@ -4,17 +4,17 @@
 
 #include <optional>
 
-#include "gui/form/form_reader.h"
+#include "core/image/change_list.h"
 #include "core/image/image_encoder.h"
 #include "core/image/image_layout.h"
+#include "core/protocol/read_messages.h"
 #include "core/rules/form_range_check.h"
 #include "gui/commands/radio_progress.h"
-#include "core/protocol/read_messages.h"
-#include "link/write_sequence.h"
+#include "gui/form/form_reader.h"
+#include "gui/form/pending_changes.h"
 #include "gui/window/main_window.h"
 #include "gui/window/messages.h"
-#include "core/image/change_list.h"
-#include "gui/form/pending_changes.h"
+#include "link/write_sequence.h"
 
 namespace {
 
@@ -148,7 +148,7 @@ void RadioCommands::writeRadio()
     FormValues values;
     WriteSequence::Result result =
         sequence.prepare(image, [this, &values](ParameterImage& radio) -> std::optional<QString> {
-            values = FormReader::read(m_window.ui(), m_window.state().multiBuild);
+            values = FormReader::read(m_window.formControls(), m_window.state().multiBuild);
             if (const auto violation =
                     FormRangeCheck::firstViolation(values, m_window.state().timeoutMinimum))
                 return violation->message;
@@ -164,12 +164,13 @@ void RadioCommands::writeRadio()
     m_progress->pauseCursor();
     showNotices(result.notices);
     if (result.outcome == WriteSequence::Outcome::Prepared) {
-        const auto changes = ChangeList::between(sequence.radioImage(), image, m_window.state().xtal);
+        const auto changes =
+            ChangeList::between(sequence.radioImage(), image, m_window.state().xtal);
         if (!confirmWrite(ChangeList::text(changes))) {
             leave(hold);
             return;
         }
-        FormReader::settleMacEntries(m_window.ui(), values);
+        FormReader::settleMacEntries(m_window.formControls(), values);
         m_progress->resumeCursor();
         result = sequence.commit(image, &m_backups);
         if (result.outcome == WriteSequence::Outcome::Aborted) {

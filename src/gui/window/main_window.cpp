@@ -5,18 +5,19 @@
 #include <QCoreApplication>
 #include <QLayout>
 
+#include "gui/commands/parameter_files.h"
+#include "gui/commands/radio_commands.h"
+#include "gui/commands/radio_finder.h"
 #include "gui/form/baud_rate_selector.h"
-#include "gui/form/parameter_form.h"
 #include "gui/form/factory_defaults.h"
 #include "gui/form/form_decoder.h"
+#include "gui/form/parameter_form.h"
 #include "gui/form/pending_changes.h"
 #include "gui/window/about_window.h"
 #include "gui/window/accessible_names.h"
 #include "gui/window/app_icon.h"
-#include "gui/commands/parameter_files.h"
-#include "gui/commands/radio_commands.h"
-#include "gui/commands/radio_finder.h"
 #include "gui/window/extras_layout.h"
+#include "gui/window/form_control_map.h"
 #include "gui/window/pc_settings_panel.h"
 #include "gui/window/port_list.h"
 #include "gui/window/twip_geometry.h"
@@ -25,11 +26,12 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     : QMainWindow(parent), m_settings(applicationName), m_timer3(this)
 {
     m_ui.setupUi(this);
+    m_form = FormControlMap::build(m_ui);
     // The window is as large as its contents; the parameter form has a fixed size.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     TwipGeometry::placeDescendants(*m_ui.centralWidget);
     setUpHintBoxes();
-    AccessibleNames::apply(m_ui);
+    AccessibleNames::apply(m_ui, m_form);
 
     m_timer3.setObjectName(QStringLiteral("Timer3"));
     m_timer3.setSingleShot(true);
@@ -37,10 +39,10 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
 
     m_baudRate = new BaudRateSelector(*m_ui.KV_Baud_Comb_Box, *m_ui.KV_BaudBox0,
                                       *m_ui.InterfaceTimeout_Box, m_state, this, this);
-    new ParameterForm(m_ui, m_state, this);
-    m_pending = new PendingChanges(m_ui, m_state, *statusBar(), this);
+    new ParameterForm(m_form, m_state, this);
+    m_pending = new PendingChanges(m_form, m_state, *statusBar(), this);
     connect(m_ui.Command2, &QPushButton::clicked, this, [this] {
-        if (FactoryDefaults::show(m_ui, m_image, m_commandLock, m_settings.defaultKey()))
+        if (FactoryDefaults::show(m_form, m_image, m_commandLock, m_settings.defaultKey()))
             m_pending->referToForm(PendingChanges::Source::Defaults);
     });
     // Before load: the selections that loading makes reach the panel, which ignores them.
@@ -151,7 +153,7 @@ void MainWindow::applyStoredSettings()
 
 bool MainWindow::decodeImage()
 {
-    return FormDecoder(m_ui, m_image, m_state, this).decode();
+    return FormDecoder(m_form, m_image, m_state, this).decode();
 }
 
 void MainWindow::activate()
