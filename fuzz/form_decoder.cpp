@@ -32,7 +32,7 @@
 #include "fuzz_check.h"
 #include "gui/form/form_reader.h"
 #include "gui/window/main_window.h"
-#include "gui/window/messages.h"
+#include "gui/form/messages.h"
 
 using namespace ImageLayout;
 

@@ -1,5 +1,7 @@
 # Fails when a source file includes what its library may not use: the libraries stand in a
 # line, core <- link <- gui <- the programs, and each folder under src/ feeds one of them.
+# Within gui the folders stand in a line too: the form, then the commands, then the window,
+# which alone reaches the window's generated form (ui_*.h).
 #
 #   cmake -DSOURCE_DIR=<src> -DQT_HEADERS=<Qt's include root> -P check_layering.cmake
 #
@@ -17,7 +19,9 @@ endif()
 set(rules
     "core|core|QtCore"
     "link|core link|QtCore QtSerialPort"
-    "gui|core link gui ui_|QtCore QtGui QtWidgets QtSerialPort"
+    "gui/form|core link gui/form|QtCore QtGui QtWidgets QtSerialPort"
+    "gui/commands|core link gui/form gui/commands|QtCore QtGui QtWidgets QtSerialPort"
+    "gui/window|core link gui ui_|QtCore QtGui QtWidgets QtSerialPort"
     "app|core link gui app ui_|QtCore QtGui QtWidgets"
     "cli|core link cli|QtCore QtSerialPort"
 )

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 
 #include "core/image/parameter_image.h"
-#include "gui/commands/command_lock.h"
 #include "gui/form/form_controls.h"
 
 namespace FactoryDefaults {
@@ -63,17 +62,6 @@ void apply(const FormControls& form, ParameterImage& image, const AppSettings::K
         keyBoxes.at(i)->setText(QString::number(key.at(std::size_t(i))));
 
     image.fill(ObtainedMarker);
-}
-
-bool show(const FormControls& form, ParameterImage& image, CommandLock& lock,
-          const AppSettings::Key& key)
-{
-    // A radio command in progress owns the image; replacing it underneath would mix the two.
-    const CommandLock::Hold hold(lock);
-    if (!hold.held())
-        return false;
-    apply(form, image, key);
-    return true;
 }
 
 } // namespace FactoryDefaults

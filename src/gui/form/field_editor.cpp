@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 
-#include "gui/window/messages.h"
-#include "gui/window/program_state.h"
+#include "gui/form/messages.h"
+#include "gui/form/program_state.h"
 
 namespace {
 

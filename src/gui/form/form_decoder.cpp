@@ -15,8 +15,8 @@
 #include "core/rules/delivery_rule.h"
 #include "core/rules/rate_math.h"
 #include "gui/form/form_controls.h"
-#include "gui/window/messages.h"
-#include "gui/window/program_state.h"
+#include "gui/form/messages.h"
+#include "gui/form/program_state.h"
 
 using namespace ImageLayout;
 

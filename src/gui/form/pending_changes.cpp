@@ -13,7 +13,7 @@
 #include "gui/form/change_mark.h"
 #include "gui/form/form_controls.h"
 #include "gui/form/form_reader.h"
-#include "gui/window/program_state.h"
+#include "gui/form/program_state.h"
 
 PendingChanges::PendingChanges(const FormControls& form, const ProgramState& state,
                                QStatusBar& statusBar, QObject* parent)

@@ -42,8 +42,15 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     new ParameterForm(m_form, m_state, this);
     m_pending = new PendingChanges(m_form, m_state, *statusBar(), this);
     connect(m_ui.Command2, &QPushButton::clicked, this, [this] {
-        if (FactoryDefaults::show(m_form, m_image, m_commandLock, m_settings.defaultKey()))
-            m_pending->referToForm(PendingChanges::Source::Defaults);
+        // A radio command in progress owns the image; replacing it underneath would mix the
+        // two.
+        {
+            const CommandLock::Hold hold(m_commandLock);
+            if (!hold.held())
+                return;
+            FactoryDefaults::apply(m_form, m_image, m_settings.defaultKey());
+        }
+        m_pending->referToForm(PendingChanges::Source::Defaults);
     });
     // Before load: the selections that loading makes reach the panel, which ignores them.
     m_pcSettings = new PcSettingsPanel(
@@ -51,10 +58,25 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
         m_settings, m_link, m_timer3, this);
     connect(this, &MainWindow::activated, m_pcSettings, &PcSettingsPanel::apply);
     connect(this, &MainWindow::unloading, this, &MainWindow::unload);
-    auto* radio = new RadioCommands(*this);
+    auto* radio =
+        new RadioCommands({m_image, m_state, m_commandLock, m_link, m_transfer, m_form,
+                           *statusBar(), this, [this] { return decodeImage(); },
+                           [this](const ParameterImage& image) {
+                               m_pending->referToImage(PendingChanges::Source::Radio, image);
+                           }},
+                          this);
+    // While a command holds the image, the other radio and file commands are refused and
+    // their buttons disabled.
+    connect(&m_commandLock, &CommandLock::heldChanged, this, [this](bool held) {
+        for (QPushButton* button :
+             {m_ui.Button_Read, m_ui.Button_Write, m_ui.Command4_1, m_ui.Command3_1, m_ui.Command2})
+            button->setEnabled(!held);
+    });
     connect(m_ui.Button_Read, &QPushButton::clicked, radio, &RadioCommands::readRadio);
     connect(m_ui.Button_Write, &QPushButton::clicked, radio, &RadioCommands::writeRadio);
-    m_finder = new RadioFinder(*this, *m_ui.Button_Find);
+    m_finder = new RadioFinder({m_commandLock, m_link, *m_ui.Settings_Port_Box2,
+                                *m_ui.Settings_Baud_Box2, *m_ui.Check1, *statusBar(), this},
+                               *m_ui.Button_Find, this);
 
     m_files = new ParameterFiles(
         m_image, m_commandLock,

@@ -8,7 +8,7 @@
 #include "core/settings/app_settings.h"
 #include "gui/commands/command_lock.h"
 #include "gui/form/form_controls.h"
-#include "gui/window/program_state.h"
+#include "gui/form/program_state.h"
 #include "link/command_exchange.h"
 #include "link/image_transfer.h"
 #include "link/serial_link.h"
