@@ -406,8 +406,9 @@ const Row* ParameterCatalogue::find(QAnyStringView name)
 const Row& ParameterCatalogue::at(QAnyStringView name)
 {
     const Row* row = find(name);
-    Q_ASSERT_X(row, "ParameterCatalogue::at", "a name the catalogue does not have");
-    return row ? *row : rows().constFirst();
+    if (!row)
+        qFatal("the parameter catalogue has no %s", qPrintable(name.toString()));
+    return *row;
 }
 
 QStringList ParameterCatalogue::settableNames()
