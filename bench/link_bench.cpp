@@ -42,7 +42,7 @@
 #include "core/image/parameter_image.h"
 #include "core/protocol/radio_protocol.h"
 #include "gui/window/main_window.h"
-#include "gui/window/messages.h"
+#include "gui/form/messages.h"
 #include "link/command_exchange.h"
 #include "link/image_transfer.h"
 #include "link/radio_probe.h"

@@ -25,14 +25,14 @@
 
 #include <cstdint>
 
-#include "fuzz_check.h"
-#include "gui/form/form_reader.h"
 #include "core/image/image_decoder.h"
 #include "core/image/image_layout.h"
 #include "core/image/image_text.h"
 #include "core/rules/rate_math.h"
+#include "fuzz_check.h"
+#include "gui/form/form_reader.h"
 #include "gui/window/main_window.h"
-#include "gui/window/messages.h"
+#include "gui/form/messages.h"
 
 using namespace ImageLayout;
 
@@ -136,7 +136,7 @@ void checkCompleteDecode(MainWindow& window, const ParameterImage& image)
         return;
     }
     FUZZ_CHECK(pure && pure->roleValid);
-    const FormValues shown = FormReader::read(ui, window.state().multiBuild);
+    const FormValues shown = FormReader::read(window.formControls(), window.state().multiBuild);
     const FormValues& f = pure->form;
     FUZZ_CHECK(shown.rfChannel == f.rfChannel && shown.systemId == f.systemId);
     FUZZ_CHECK(shown.txRetries == f.txRetries && shown.broadcastAttempts == f.broadcastAttempts);

@@ -2,6 +2,8 @@
 # line, core <- link <- gui <- the programs, and each folder under src/ feeds one of them.
 # Beside the line, win32/ holds the Windows API code of the port list, which may include
 # nothing of Qt (it is built with the Windows cross-compiler alone); gui/ wraps it.
+# Within gui the folders stand in a line too: the form, then the commands, then the window,
+# which alone reaches the window's generated form (ui_*.h).
 #
 #   cmake -DSOURCE_DIR=<src> -DQT_HEADERS=<Qt's include root> -P check_layering.cmake
 #
@@ -19,7 +21,9 @@ endif()
 set(rules
     "core|core|QtCore"
     "link|core link|QtCore QtSerialPort"
-    "gui|core link gui win32 ui_|QtCore QtGui QtWidgets QtSerialPort"
+    "gui/form|core link gui/form|QtCore QtGui QtWidgets QtSerialPort"
+    "gui/commands|core link gui/form gui/commands|QtCore QtGui QtWidgets QtSerialPort"
+    "gui/window|core link gui win32 ui_|QtCore QtGui QtWidgets QtSerialPort"
     "app|core link gui app ui_|QtCore QtGui QtWidgets"
     "cli|core link cli|QtCore QtSerialPort"
     "win32|win32|"

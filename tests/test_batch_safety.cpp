@@ -247,7 +247,7 @@ void TestBatchSafety::identityStaysWithEachRadio()
         const QJsonObject report = QJsonDocument::fromJson(line).object();
         QCOMPARE(report.value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
         reported.insert(report.value(QStringLiteral("port")).toString(),
-                        report.value(QStringLiteral("mac")).toString());
+                        report.value(QStringLiteral("mac_address")).toString());
     }
     for (int i = 0; i < count; ++i) {
         const QByteArray eeprom = m_radios[i]->eeprom();
@@ -487,7 +487,7 @@ void TestBatchSafety::namesAndValuesTakenAsGiven_data()
     QTest::newRow("relative port path from the current folder")
         << "ln -sf \"$DEV\" radio; \"$CLI\" show --port radio" << 0 << "" << true;
     QTest::newRow("relative port path never under /dev")
-        << "cd /tmp && \"$CLI\" show --port \"${DEV#/dev/}\"" << 1 << "No such file" << false;
+        << "cd /tmp && \"$CLI\" show --port \"${DEV#/dev/}\"" << 1 << "/tmp/pts/" << false;
     QTest::newRow("value that is not a number")
         << "\"$CLI\" set --port \"$DEV\" system_id=abc" << 2 << "\"abc\" is not a number" << false;
     QTest::newRow("trace names the command and the line")

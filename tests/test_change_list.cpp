@@ -33,25 +33,25 @@ void TestChangeList::lines_data()
 
     QTest::newRow("channel") << QList<int>{L::RfChannel} << QList<int>{33}
                              << QStringList{"Channel Number: 20 \u2192 33"};
-    QTest::newRow("window order, not the order of the edits")
+    QTest::newRow("the catalogue's order, not the order of the edits")
         << QList<int>{L::SystemId, L::RfChannel} << QList<int>{42, 33}
         << QStringList{"Channel Number: 20 \u2192 33", "System Identification: 200 \u2192 42"};
     QTest::newRow("one destination byte")
         << QList<int>{L::DestAddrStart} << QList<int>{0xAB}
-        << QStringList{"Destination Address(hex): 00 11 0A 12 34 56 \u2192 AB 11 0A 12 34 56"};
+        << QStringList{"Destination Address(hex): 00:11:0A:12:34:56 \u2192 AB:11:0A:12:34:56"};
     QTest::newRow("key byte") << QList<int>{L::KeyStart + 6} << QList<int>{7}
-                              << QStringList{"Data Encryption Key: 18 52 86 120 154 188 222 "
-                                             "\u2192 18 52 86 120 154 188 7"};
+                              << QStringList{"Data Encryption Key: 18,52,86,120,154,188,222 "
+                                             "\u2192 18,52,86,120,154,188,7"};
     QTest::newRow("check box") << QList<int>{L::OptionsA} << QList<int>{0x01}
                                << QStringList{"Data Encryption: on \u2192 off"};
     QTest::newRow("mode byte") << QList<int>{L::ParityEnable} << QList<int>{L::ModeOn}
                                << QStringList{"Parity: off \u2192 on"};
     QTest::newRow("role") << QList<int>{L::Role} << QList<int>{2}
-                          << QStringList{"Client/Server: Server \u2192 Client"};
+                          << QStringList{"Client/Server: server \u2192 client"};
     // A client is addressed by its own bit; the role's line accounts for setting it.
     QTest::newRow("role with its delivery bit")
         << QList<int>{L::Role, L::OptionsB} << QList<int>{2, 0x16}
-        << QStringList{"Client/Server: Server \u2192 Client"};
+        << QStringList{"Client/Server: server \u2192 client"};
     QTest::newRow("rate and divisor") << QList<int>{L::BaudDivisor} << QList<int>{244}
                                       << QStringList{"Interface Baud Rate: 9600 \u2192 19200",
                                                      "Interface Baud Divisor: 232 \u2192 244"};
@@ -60,10 +60,10 @@ void TestChangeList::lines_data()
     QTest::newRow("node number is the last MAC byte")
         << QList<int>{L::NodeNumber} << QList<int>{7}
         << QStringList{"Node Number: 255 \u2192 7",
-                       "MAC Address: 00 11 22 33 0A FF \u2192 00 11 22 33 0A 07"};
+                       "MAC Address: 00:11:22:33:0A:FF \u2192 00:11:22:33:0A:07"};
     QTest::newRow("broadcast bit changes the delivery")
         << QList<int>{L::OptionsA} << QList<int>{0x43}
-        << QStringList{"RF Delivery: Addressed \u2192 Broadcast"};
+        << QStringList{"RF Delivery: addressed \u2192 broadcast"};
     // A server's delivery does not follow the addressed bit; the byte still changes.
     QTest::newRow("delivery bit the caption does not show")
         << QList<int>{L::OptionsB} << QList<int>{0x16} << QStringList{"Address 86: 06 \u2192 16"};

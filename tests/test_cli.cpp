@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +17,7 @@
 
 #include "core/files/ee_format.h"
 #include "core/image/image_layout.h"
+#include "core/image/parameter_catalogue.h"
 #include "core/image/parameter_image.h"
 #include "link/serial_link.h"
 #include "support/radio_sim_fixture.h"
@@ -167,6 +169,8 @@ private Q_SLOTS:
     void readSeveralIntoFolder();
     void radiosSharingAMacKeepTheirFiles();
     void allFoundRadios();
+    void outputsAgreeOnOneRadio();
+    void paramsListIsTheReadmeTable();
     void batchWrite_data();
     void batchWrite();
     void badManifestRefusedBeforeAnyPortOpens_data();
@@ -391,7 +395,7 @@ void TestCli::showJson_data()
     row("system_id", 200);
     row("destination_address", QStringLiteral("00:11:22:33:44:55"));
     row("key", QJsonArray{10, 20, 30, 40, 50, 60, 70});
-    row("interface_baud_rate", QStringLiteral("9600"));
+    row("interface_baud_rate", 9600);
     row("interface_baud_divisor", 232);
     row("interface_timeout", 9);
     row("tx_retries", 7);
@@ -544,17 +548,17 @@ void TestCli::setChangesNamedParameters_data()
         << QString();
     QTest::newRow("rate above the time-out's minimum")
         << QStringList{"interface_baud_rate=19200"}
-        << QVariantMap{{"interface_baud_rate", "19200"}, {"interface_baud_divisor", 244}}
+        << QVariantMap{{"interface_baud_rate", 19200}, {"interface_baud_divisor", 244}}
         << QString();
     QTest::newRow("rate whose minimum raises the time-out")
         << QStringList{"interface_baud_rate=1200"}
-        << QVariantMap{{"interface_baud_rate", "1200"},
+        << QVariantMap{{"interface_baud_rate", 1200},
                        {"interface_baud_divisor", 64},
                        {"interface_timeout", 34}}
         << "Interface time-out raised from 9 to 34, the minimum at 1200 baud.";
     QTest::newRow("rate and time-out together")
         << QStringList{"interface_timeout=40", "interface_baud_rate=1200"}
-        << QVariantMap{{"interface_baud_rate", "1200"},
+        << QVariantMap{{"interface_baud_rate", 1200},
                        {"interface_baud_divisor", 64},
                        {"interface_timeout", 40}}
         << QString();
@@ -1924,7 +1928,7 @@ void TestCli::scanFindsRadios()
     QCOMPARE(one.exitCode, 0);
     QCOMPARE(QString::fromUtf8(one.out),
              slow.devicePath() +
-                 "  9600 bit/s  MAC 00 11 22 33 0A FF  firmware 1.11  Server  RF channel 20\n");
+                 "  9600 bit/s  MAC 00:11:22:33:0A:FF  firmware 1.11      server  RF channel 20\n");
 
     const Run two =
         cli({"scan", "--port", slow.devicePath(), "--port", fast.devicePath(), "--json"});
@@ -1935,10 +1939,67 @@ void TestCli::scanFindsRadios()
     QCOMPARE(radios.at(0)["baud"].toInt(), 9600);
     QCOMPARE(radios.at(1)["port"].toString(), fast.devicePath());
     QCOMPARE(radios.at(1)["baud"].toInt(), 115200);
-    QCOMPARE(radios.at(1)["mac"].toString(), "00 11 22 33 0A FF");
-    QCOMPARE(radios.at(1)["firmware"].toString(), "1.11");
-    QCOMPARE(radios.at(1)["role"].toString(), "Server");
+    QCOMPARE(radios.at(1)["mac_address"].toString(), "00:11:22:33:0A:FF");
+    QCOMPARE(radios.at(1)["firmware_version"].toString(), "1.11    ");
+    QCOMPARE(radios.at(1)["role"].toString(), "server");
     QCOMPARE(radios.at(1)["rf_channel"].toInt(), 20);
+}
+
+// scan --json, show --json and the batch report of one radio (show --all, which reports even
+// one radio) name the radio's MAC address, role and RF channel alike, in the same JSON types.
+void TestCli::outputsAgreeOnOneRadio()
+{
+    RadioSimFixture sim;
+    QVERIFY2(sim.start(AtPcRate, eepromBytes(fieldUnit())), qPrintable(sim.failure()));
+    sim.pointSettingsAt(QStringLiteral(QDM_WINDOW_SETTINGS_NAME), 11);
+
+    const Run scan =
+        cli({QStringLiteral("scan"), QStringLiteral("--port"), sim.devicePath(),
+             QStringLiteral("--baud"), QStringLiteral("57600"), QStringLiteral("--json")});
+    QVERIFY2(scan.exitCode == 0, qPrintable(scan.err));
+    const QJsonObject scanned = QJsonDocument::fromJson(scan.out).array().at(0).toObject();
+    const Run show = cli({QStringLiteral("show"), QStringLiteral("--port"), sim.devicePath(),
+                          QStringLiteral("--json")});
+    QVERIFY2(show.exitCode == 0, qPrintable(show.err));
+    const QJsonObject shown = QJsonDocument::fromJson(show.out).object();
+    const Run batch =
+        cli({QStringLiteral("show"), QStringLiteral("--all"), QStringLiteral("--json")});
+    QVERIFY2(batch.exitCode == 0, qPrintable(batch.err));
+    const QJsonObject report = QJsonDocument::fromJson(batch.out.trimmed()).object();
+    const QJsonObject reported = report.value(QStringLiteral("parameters")).toObject();
+
+    const QJsonObject expected{{QStringLiteral("mac_address"), QStringLiteral("00:11:22:33:0A:FF")},
+                               {QStringLiteral("role"), QStringLiteral("server")},
+                               {QStringLiteral("rf_channel"), 30}};
+    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
+        QCOMPARE(scanned.value(it.key()), it.value());
+        QCOMPARE(shown.value(it.key()), it.value());
+        QCOMPARE(reported.value(it.key()), it.value());
+    }
+    QCOMPARE(report.value(QStringLiteral("mac_address")),
+             expected.value(QStringLiteral("mac_address")));
+}
+
+// qdm-cli params lists every parameter, and the README's table is that list, word for word.
+void TestCli::paramsListIsTheReadmeTable()
+{
+    const Run params = cli({QStringLiteral("params")});
+    QCOMPARE(params.exitCode, 0);
+    const QString table = QString::fromUtf8(params.out);
+    for (const ParameterCatalogue::Row& row : ParameterCatalogue::rows())
+        QVERIFY2(table.contains(QStringLiteral("| `%1` |").arg(QLatin1String(row.name))), row.name);
+
+    QFile readme(QStringLiteral(QDM_README));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    QVERIFY2(QString::fromUtf8(readme.readAll()).contains(table),
+             "README.md's parameter table differs from qdm-cli params; paste its output");
+
+    const Run json = cli({QStringLiteral("params"), QStringLiteral("--json")});
+    QCOMPARE(json.exitCode, 0);
+    const QJsonArray rows = QJsonDocument::fromJson(json.out).array();
+    QCOMPARE(rows.size(), ParameterCatalogue::rows().size());
+    QCOMPARE(rows.at(0)[QStringLiteral("name")].toString(), QStringLiteral("rf_channel"));
+    QCOMPARE(rows.at(0)[QStringLiteral("takes")].toString(), QStringLiteral("16..47"));
 }
 
 // No radio: exit status 1, and the ports and rates that were tried.

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "gui/form/form_reader.h"
 #include "core/image/image_encoder.h"
 #include "core/image/image_layout.h"
+#include "gui/form/form_reader.h"
 #include "gui/window/main_window.h"
 #include "support/message_recorder.h"
 #include "support/sample_image.h"
@@ -508,7 +508,8 @@ void TestDecoder::valueLongerThanItsBox()
     QVERIFY(window.decodeImage());
     QCOMPARE(ui.RFChan1->text(), QString::number(channel));
     ParameterImage written = image;
-    QCOMPARE(ImageEncoder::encode(FormReader::read(ui, window.state().multiBuild), written),
+    QCOMPARE(ImageEncoder::encode(
+                 FormReader::read(window.formControls(), window.state().multiBuild), written),
              std::nullopt);
     QCOMPARE(written.value(RfChannel), channel);
 

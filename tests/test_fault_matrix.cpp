@@ -12,9 +12,9 @@
 
 #include <memory>
 
-#include "gui/form/form_reader.h"
 #include "core/image/image_encoder.h"
 #include "core/protocol/radio_protocol.h"
+#include "gui/form/form_reader.h"
 #include "gui/window/main_window.h"
 #include "support/message_recorder.h"
 #include "support/radio_sim_fixture.h"
@@ -286,7 +286,8 @@ void TestFaultMatrix::commandUnderFault()
         ui.RFChan1->setText(QStringLiteral("30"));
         ui.sys1->setText(QStringLiteral("77"));
         window->image() = loadedImage();
-        QCOMPARE(ImageEncoder::encode(FormReader::read(ui, window->state().multiBuild), written),
+        QCOMPARE(ImageEncoder::encode(
+                     FormReader::read(window->formControls(), window->state().multiBuild), written),
                  std::nullopt);
         QVERIFY(bytesOf(written) != radioBytes());
     }

@@ -3,8 +3,6 @@
 #include "core/image/form_values.h"
 #include "core/rules/form_range_check.h"
 
-using Field = FieldRule::Field;
-
 // The last check before a form goes to the radio: each field against its own range, with its
 // own message, whatever way its text got there.
 class TestFormRangeCheck : public QObject
@@ -71,7 +69,7 @@ void TestFormRangeCheck::firstViolation_data()
     QTest::addColumn<bool>("znMode");
     QTest::addColumn<bool>("macShown");
     QTest::addColumn<int>("timeoutMinimum");
-    QTest::addColumn<int>("field"); // FieldRule::Field; -1 when the form passes
+    QTest::addColumn<QString>("field"); // the parameter; empty when the form passes
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("message");
 
@@ -81,54 +79,53 @@ void TestFormRangeCheck::firstViolation_data()
     const QString dest =
         QStringLiteral("Destination Address sections must be set between 0 and FF.");
     const QString mac = QStringLiteral("MAC sections must be set between 0 and FF.");
-    const int none = -1;
+    const QString none;
 
     QTest::newRow("all in range") << "rfChannel"
                                   << "47" << false << false << 0 << none << -1 << QString();
     QTest::newRow("channel 5") << "rfChannel"
-                               << "5" << false << false << 0 << int(Field::RfChannel) << -1 << rf;
+                               << "5" << false << false << 0 << "rf_channel" << -1 << rf;
     QTest::newRow("channel 48") << "rfChannel"
-                                << "48" << false << false << 0 << int(Field::RfChannel) << -1 << rf;
-    QTest::newRow("channel empty")
-        << "rfChannel"
-        << "" << false << false << 0 << int(Field::RfChannel) << -1 << rf;
+                                << "48" << false << false << 0 << "rf_channel" << -1 << rf;
+    QTest::newRow("channel empty") << "rfChannel"
+                                   << "" << false << false << 0 << "rf_channel" << -1 << rf;
     QTest::newRow("retries 256") << "txRetries"
-                                 << "256" << false << false << 0 << int(Field::TxRetries) << -1
+                                 << "256" << false << false << 0 << "tx_retries" << -1
                                  << "Transmit Retries has a maximum value of 255.";
     QTest::newRow("broadcast attempts not a number")
         << "broadcastAttempts"
-        << "1x" << false << false << 0 << int(Field::BroadcastAttempts) << -1
+        << "1x" << false << false << 0 << "broadcast_attempts" << -1
         << "Broadcast Attempts has a maximum value of 255.";
     QTest::newRow("system id 300") << "systemId"
-                                   << "300" << false << false << 0 << int(Field::SystemId) << -1
+                                   << "300" << false << false << 0 << "system_id" << -1
                                    << "System Identification has a maximum value of 255.";
     QTest::newRow("destination byte 100")
         << "dest2"
-        << "100" << false << false << 0 << int(Field::DestinationAddress) << 2 << dest;
+        << "100" << false << false << 0 << "destination_address" << 2 << dest;
     QTest::newRow("destination byte in small letters")
         << "dest5"
         << "fe" << false << false << 0 << none << -1 << QString();
     QTest::newRow("key byte 256") << "key6"
-                                  << "256" << false << false << 0 << int(Field::EncryptionKey) << 6
+                                  << "256" << false << false << 0 << "key" << 6
                                   << "DES sections have a maximum value of 255.";
     QTest::newRow("node 0 with ZN mode")
         << "nodeNumber"
-        << "0" << true << false << 0 << int(Field::NodeNumber) << -1 << node;
+        << "0" << true << false << 0 << "node_number" << -1 << node;
     QTest::newRow("node empty with ZN mode")
         << "nodeNumber"
-        << "" << true << false << 0 << int(Field::NodeNumber) << -1 << node;
+        << "" << true << false << 0 << "node_number" << -1 << node;
     QTest::newRow("node 0 without ZN mode: not written")
         << "nodeNumber"
         << "0" << false << false << 0 << none << -1 << QString();
     QTest::newRow("time-out below the minimum")
         << "interfaceTimeout"
-        << "4" << false << false << 5 << int(Field::InterfaceTimeout) << -1
+        << "4" << false << false << 5 << "interface_timeout" << -1
         << "Interface Timeout must be set between 5 and 255.";
     QTest::newRow("time-out at the minimum")
         << "interfaceTimeout"
         << "5" << false << false << 5 << none << -1 << QString();
     QTest::newRow("shown MAC box ZZ") << "mac1"
-                                      << "ZZ" << false << true << 0 << int(Field::Mac) << 1 << mac;
+                                      << "ZZ" << false << true << 0 << "mac_address" << 1 << mac;
     QTest::newRow("shown MAC box empty: not written")
         << "mac1"
         << "" << false << true << 0 << none << -1 << QString();
@@ -144,7 +141,7 @@ void TestFormRangeCheck::firstViolation()
     QFETCH(bool, znMode);
     QFETCH(bool, macShown);
     QFETCH(int, timeoutMinimum);
-    QFETCH(int, field);
+    QFETCH(QString, field);
     QFETCH(int, index);
     QFETCH(QString, message);
 
@@ -155,17 +152,18 @@ void TestFormRangeCheck::firstViolation()
     put(values, where, text);
 
     const auto violation = FormRangeCheck::firstViolation(values, timeoutMinimum);
-    QCOMPARE(violation.has_value(), field >= 0);
+    QCOMPARE(violation.has_value(), !field.isEmpty());
     if (!violation)
         return;
-    QCOMPARE(int(violation->field), field);
+    QCOMPARE(QString::fromLatin1(violation->parameter->name), field);
     QCOMPARE(violation->index, index);
     QCOMPARE(violation->message, message);
 
     // Of two fields out of range, the one first in the window's tab order is named.
     values.interfaceTimeout = QStringLiteral("300");
-    QCOMPARE(FormRangeCheck::firstViolation(values, timeoutMinimum)->field,
-             field == int(Field::Mac) ? Field::InterfaceTimeout : static_cast<Field>(field));
+    QCOMPARE(QString::fromLatin1(
+                 FormRangeCheck::firstViolation(values, timeoutMinimum)->parameter->name),
+             field == QLatin1String("mac_address") ? QStringLiteral("interface_timeout") : field);
 }
 
 QTEST_GUILESS_MAIN(TestFormRangeCheck)

@@ -1,9 +1,9 @@
 #include <QTest>
 
-#include "support/form_addresses.h"
 #include "core/image/image_encoder.h"
 #include "core/image/image_layout.h"
 #include "core/image/parameter_image.h"
+#include "support/form_addresses.h"
 
 namespace L = ImageLayout;
 
@@ -337,7 +337,7 @@ void TestImageEncoder::refusals_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
 
-    const QString retries = QStringLiteral("Transmit Retries must be a number from 0 to 255.");
+    const QString retries = QStringLiteral("Max Transmit Retries must be a number from 0 to 255.");
     QTest::newRow("empty transmit retries") << "txRetries"
                                             << "" << retries;
     QTest::newRow("transmit retries 256") << "txRetries"

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 
+#include "core/image/parameter_catalogue.h"
+#include "gui/form/form_controls.h"
 #include "gui/window/app_icon.h"
 #include "gui/window/main_window.h"
 #include "gui/window/twip_geometry.h"
@@ -70,6 +73,7 @@ private Q_SLOTS:
     void listItems_data();
     void listItems();
     void tabOrder();
+    void everyParameterHasItsControls();
     void timer3();
     void startUpAndActivation();
     void activationEvent();
@@ -284,6 +288,28 @@ void TestMainWindow::listItems()
         return;
     }
     QCOMPARE(actual, items);
+}
+
+// The window ties every parameter of the catalogue to its controls once: one control for each
+// part of a value the form holds, each a different named control of the window.
+void TestMainWindow::everyParameterHasItsControls()
+{
+    MainWindow window;
+    const FormControls& form = window.formControls();
+    QSet<QWidget*> seen;
+    for (const ParameterCatalogue::Row& row : ParameterCatalogue::rows()) {
+        const FormControls::Entry& entry = form.at(row.name);
+        QCOMPARE(entry.parameter, &row);
+        QVERIFY2(!entry.controls.isEmpty(), row.name);
+        if (row.formParts)
+            QCOMPARE(entry.controls.size(), row.partCount());
+        for (QWidget* control : entry.controls) {
+            QVERIFY2(control && window.isAncestorOf(control), row.name);
+            QVERIFY2(!control->objectName().isEmpty(), row.name);
+            QVERIFY2(!seen.contains(control), qPrintable(control->objectName()));
+            seen.insert(control);
+        }
+    }
 }
 
 void TestMainWindow::tabOrder()

@@ -3,10 +3,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "core/rules/field_rule.h"
+#include "core/image/parameter_catalogue.h"
 
-// The user's manual tells each field's range in its table of fields; the field rules are what
-// the window enforces. Each is held against the other, so that a range changed in the rules
+// The user's manual tells each field's range in its table of fields; the parameter catalogue's
+// field rules are what the window and qdm-cli enforce. Each is held against the other, so that a range changed in the rules
 // cannot leave the manual behind.
 class TestManualRanges : public QObject
 {
@@ -24,35 +24,15 @@ private:
 
 namespace {
 
-using Field = FieldRule::Field;
-
-constexpr Field LastField = Field::Mac;
-
-// The captions of the window, as the manual names the fields. A field added to the rules
-// without a caption here is a compiler warning (-Wswitch).
-QString captionOf(Field field)
+// Every parameter typed into boxes, by the caption the window and the manual give it.
+QList<const ParameterCatalogue::Row*> boxedParameters()
 {
-    switch (field) {
-    case Field::RfChannel:
-        return QStringLiteral("Channel Number");
-    case Field::TxRetries:
-        return QStringLiteral("Max Transmit Retries");
-    case Field::BroadcastAttempts:
-        return QStringLiteral("Broadcast Attempts");
-    case Field::SystemId:
-        return QStringLiteral("System Identification");
-    case Field::NodeNumber:
-        return QStringLiteral("Node Number");
-    case Field::InterfaceTimeout:
-        return QStringLiteral("Interface Timeout");
-    case Field::EncryptionKey:
-        return QStringLiteral("Data Encryption Key");
-    case Field::DestinationAddress:
-        return QStringLiteral("Destination Address(hex)");
-    case Field::Mac:
-        return QStringLiteral("MAC Address");
+    QList<const ParameterCatalogue::Row*> rows;
+    for (const ParameterCatalogue::Row& row : ParameterCatalogue::rows()) {
+        if (row.rule)
+            rows.append(&row);
     }
-    return {};
+    return rows;
 }
 
 // How the manual names a lower bound that follows the interface baud rate.
@@ -93,15 +73,17 @@ void TestManualRanges::initTestCase()
 void TestManualRanges::fieldRange_data()
 {
     QTest::addColumn<int>("field");
-    for (int f = 0; f <= int(LastField); ++f)
-        QTest::newRow(qPrintable(captionOf(Field(f)))) << f;
+    const auto rows = boxedParameters();
+    for (int f = 0; f < rows.size(); ++f)
+        QTest::newRow(rows.at(f)->caption) << f;
 }
 
 void TestManualRanges::fieldRange()
 {
     QFETCH(int, field);
-    const FieldRule& rule = FieldRule::of(Field(field));
-    const QString caption = captionOf(Field(field));
+    const ParameterCatalogue::Row& row = *boxedParameters().at(field);
+    const FieldRule& rule = *row.rule;
+    const QString caption = QString::fromLatin1(row.caption);
     QVERIFY2(m_ranges.contains(caption), qPrintable("the manual does not list " + caption));
 
     const QString range = m_ranges.value(caption);
@@ -126,8 +108,8 @@ void TestManualRanges::fieldRange()
 void TestManualRanges::everyRowIsAField()
 {
     QStringList captions;
-    for (int f = 0; f <= int(LastField); ++f)
-        captions.append(captionOf(Field(f)));
+    for (const ParameterCatalogue::Row* row : boxedParameters())
+        captions.append(QString::fromLatin1(row->caption));
     for (auto it = m_ranges.cbegin(); it != m_ranges.cend(); ++it)
         QVERIFY2(captions.contains(it.key()),
                  qPrintable("the manual gives a range for '" + it.key() + "', no field's caption"));

@@ -634,20 +634,21 @@ void TestRadioCommands::confirmationListsTheChanges_data()
                                << QStringList{"Channel Number: 20 \u2192 33"};
     QTest::newRow("edited back") << QList<int>{} << QList<int>{}
                                  << QStringList{"RFChan1=33", "RFChan1=20"} << QStringList{nothing};
-    QTest::newRow("several, in the window's order")
+    QTest::newRow("several, in the catalogue's order")
         << QList<int>{} << QList<int>{} << QStringList{"DES_0=99", "sys1=42", "RFChan1=33"}
         << QStringList{"Channel Number: 20 \u2192 33", "System Identification: 200 \u2192 42",
-                       "Data Encryption Key: 18 52 86 120 154 188 222 \u2192 "
-                       "99 52 86 120 154 188 222"};
+                       "Data Encryption Key: 18,52,86,120,154,188,222 \u2192 "
+                       "99,52,86,120,154,188,222"};
     QTest::newRow("address box, check box and list")
         << QList<int>{} << QList<int>{}
         << QStringList{"Box_DestAddr_5=FE", "ModemMode_Check=off", "CS_Box2=1"}
-        << QStringList{"Destination Address(hex): 00 11 0A 12 34 56 \u2192 00 11 0A 12 34 FE",
-                       "Client/Server: Server \u2192 Client", "Modem Mode: on \u2192 off"};
+        << QStringList{"Client/Server: server \u2192 client",
+                       "Destination Address(hex): 00:11:0A:12:34:56 \u2192 00:11:0A:12:34:FE",
+                       "Modem Mode: on \u2192 off"};
     QTest::newRow("MAC entry box")
         << QList<int>{} << QList<int>{} << QStringList{"MAC_2=07"}
         << QStringList{"Node Number: 255 \u2192 7",
-                       "MAC Address: 00 11 22 33 0A FF \u2192 00 11 22 33 0A 07"};
+                       "MAC Address: 00:11:22:33:0A:FF \u2192 00:11:22:33:0A:07"};
     // The form still shows what was read; the write puts it back, and says so.
     QTest::newRow("the radio changed since it was read")
         << QList<int>{L::SystemId} << QList<int>{99} << QStringList{"RFChan1=33"}

@@ -195,7 +195,7 @@ void TestRoundTrips::decodeThenEncode()
             main.state().multiBuild = drawn.multiBuild();
             main.image() = drawn.image();
             QVERIFY2(main.decodeImage(), qPrintable(about));
-            shown = FormReader::read(main.ui(), drawn.multiBuild());
+            shown = FormReader::read(main.formControls(), drawn.multiBuild());
             minimum = main.state().timeoutMinimum;
         } else {
             const auto decoded = ImageDecoder::decode(drawn.image(), drawn.crystal());
@@ -262,9 +262,9 @@ void TestRoundTrips::saveLoadSave()
         // Saving leaves the program's image as it was.
         QVERIFY2(window.image() == read.image(), qPrintable(about));
 
-        const FormValues before = FormReader::read(ui, drawn.multiBuild());
+        const FormValues before = FormReader::read(window.formControls(), drawn.multiBuild());
         ui.Command4_1->click();
-        FormValues after = FormReader::read(ui, drawn.multiBuild());
+        FormValues after = FormReader::read(window.formControls(), drawn.multiBuild());
         // Outside ZN mode the node number is not saved: the box shows the file's last MAC byte.
         FormValues expectedForm = before;
         if (!before.znMode)
@@ -304,7 +304,7 @@ void TestRoundTrips::defaultsEditedSaveLoad()
         // Each group of fields is edited or left at its default, as the seed says.
         QRandomGenerator which(first + quint32(i));
         showForm(ui, drawn.form(), [&which] { return which.bounded(2) == 1; });
-        const FormValues before = FormReader::read(ui, drawn.multiBuild());
+        const FormValues before = FormReader::read(window.formControls(), drawn.multiBuild());
 
         ui.Command3_1->click();
         ui.Command4_1->click();
@@ -313,7 +313,7 @@ void TestRoundTrips::defaultsEditedSaveLoad()
         FormValues expected = before;
         if (!before.znMode) // not saved: the box shows the defaults' last MAC byte
             expected.nodeNumber = QString::number(window.image().value(L::NodeNumber));
-        const FormValues after = FormReader::read(ui, drawn.multiBuild());
+        const FormValues after = FormReader::read(window.formControls(), drawn.multiBuild());
         const QString differs = difference(expected, after);
         QVERIFY2(differs.isEmpty(), qPrintable(about + QStringLiteral(": ") + differs));
         QCOMPARE(window.pendingChanges().differing(), 0);

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "core/rules/field_rule.h"
+#include "gui/form/form_controls.h"
 #include "gui/window/main_window.h"
 #include "gui/window/twip_geometry.h"
 #include "support/sample_image.h"
@@ -36,9 +37,8 @@ QString shownText(QString text)
 
 // The widest text a box takes: as many of its widest allowed character as its key filter
 // lets in.
-QString widestValue(const QLineEdit& box, FieldRule::Field field)
+QString widestValue(const QLineEdit& box, const FieldRule& rule)
 {
-    const FieldRule& rule = FieldRule::of(field);
     const bool hexadecimal = rule.base == FieldRule::Base::Hexadecimal;
     const QString allowed =
         hexadecimal ? QStringLiteral("0123456789ABCDEF") : QStringLiteral("0123456789");
@@ -240,20 +240,16 @@ void TestTextFit::everyTextFits()
                                                {ui.BCastCount, ui.Text3},
                                                {ui.sys1, ui.Text4},
                                                {ui.Text5, ui.Text6}};
-    using F = FieldRule::Field;
-    QHash<QLineEdit*, F> fieldOf{{ui.RFChan1, F::RfChannel},
-                                 {ui.TXRetries, F::TxRetries},
-                                 {ui.BCastCount, F::BroadcastAttempts},
-                                 {ui.sys1, F::SystemId},
-                                 {ui.Text5, F::NodeNumber},
-                                 {ui.InterfaceTimeout_Box, F::InterfaceTimeout}};
-    for (QLineEdit* box : {ui.DES_0, ui.DES_1, ui.DES_2, ui.DES_3, ui.DES_4, ui.DES_5, ui.DES_6})
-        fieldOf.insert(box, F::EncryptionKey);
-    for (QLineEdit* box : {ui.Box_DestAddr_0, ui.Box_DestAddr_1, ui.Box_DestAddr_2,
-                           ui.Box_DestAddr_3, ui.Box_DestAddr_4, ui.Box_DestAddr_5})
-        fieldOf.insert(box, F::DestinationAddress);
-    for (QLineEdit* box : {ui.MAC_0, ui.MAC_1, ui.MAC_2})
-        fieldOf.insert(box, F::Mac);
+    // Every box typed into, with the rule of its parameter.
+    QHash<QLineEdit*, const FieldRule*> fieldOf;
+    for (const FormControls::Entry& entry : window->formControls().entries()) {
+        if (!entry.parameter->rule)
+            continue;
+        for (QWidget* control : entry.controls) {
+            if (auto* box = qobject_cast<QLineEdit*>(control))
+                fieldOf.insert(box, &*entry.parameter->rule);
+        }
+    }
 
     FitReport report;
     const auto controls = ui.centralWidget->findChildren<QWidget*>();
@@ -271,7 +267,7 @@ void TestTextFit::everyTextFits()
             }
             if (QLineEdit* hint = hintOf.value(edit))
                 space.setRight(std::min(space.right(), hint->x() - edit->x() - 1));
-            report.text(*edit, widestValue(*edit, fieldOf.value(edit)), space);
+            report.text(*edit, widestValue(*edit, *fieldOf.value(edit)), space);
         } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
             // The port list's names are the system's, as long as they come; they are cut
             // short rather than widen the window (windowHasOneSize).

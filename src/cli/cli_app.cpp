@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 
 #include "cli/diff_command.h"
+#include "cli/params_command.h"
 #include "cli/read_command.h"
 #include "cli/scan_command.h"
 #include "cli/set_command.h"
@@ -18,6 +19,7 @@ CliApp::CliApp(QString settingsName) : m_settingsName(std::move(settingsName))
     m_commands.push_back(std::make_unique<SetCommand>());
     m_commands.push_back(std::make_unique<DiffCommand>());
     m_commands.push_back(std::make_unique<ScanCommand>());
+    m_commands.push_back(std::make_unique<ParamsCommand>());
 }
 
 Subcommand* CliApp::command(const QString& name) const

@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "cli/parameter_changes.h"
-#include "cli/parameter_table.h"
+#include "core/image/parameter_catalogue.h"
 
 std::optional<QStringList> Manifest::splitLine(const QString& line)
 {
@@ -75,11 +75,11 @@ std::optional<QList<Manifest::Row>> Manifest::load(const QString& path, const De
                                          "the parameters: port,system_id,..."));
             names = cells->mid(1);
             for (const QString& name : std::as_const(names)) {
-                const ParameterTable::Row* row = ParameterTable::find(name);
-                if (!row || !row->settable)
+                const ParameterCatalogue::Row* parameter = ParameterCatalogue::find(name);
+                if (!parameter || !parameter->settable)
                     return refuse(number, tr("%1 is not a parameter that can be set; these can: "
                                              "%2.")
-                                              .arg(name, ParameterTable::settableNames().join(
+                                              .arg(name, ParameterCatalogue::settableNames().join(
                                                              QStringLiteral(", "))));
                 if (names.count(name) > 1)
                     return refuse(number, tr("%1 is given twice.").arg(name));

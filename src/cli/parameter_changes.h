@@ -4,8 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <optional>
+
+#include "core/image/parameter_catalogue.h"
 
 struct DecodedImage;
 
@@ -30,7 +31,7 @@ public:
     [[nodiscard]] std::optional<QString> applyTo(DecodedImage& image, int xtal,
                                                  QStringList* notes) const;
 
-    [[nodiscard]] bool changesRole() const { return m_roleIndex.has_value(); }
+    [[nodiscard]] bool changesRole() const;
 
 private:
     struct Rate
@@ -39,23 +40,16 @@ private:
         int divisor = 0;
         int minimumTimeout = 0;
     };
+    struct Change
+    {
+        const ParameterCatalogue::Row* parameter = nullptr;
+        QStringList parts; // the form's parts, normalised
+    };
 
-    [[nodiscard]] std::optional<QString> take(const QString& name, const QString& value, int xtal);
+    [[nodiscard]] std::optional<QString> take(const ParameterCatalogue::Row& parameter,
+                                              const QString& value, int xtal);
+    [[nodiscard]] const Change* change(const char* name) const;
 
-    std::optional<QString> m_rfChannel;
-    std::optional<int> m_roleIndex;
-    std::optional<QString> m_systemId;
-    std::optional<std::array<QString, 6>> m_destAddr;
-    std::optional<std::array<QString, 7>> m_key;
+    QList<Change> m_changes;
     std::optional<Rate> m_rate;
-    std::optional<QString> m_interfaceTimeout;
-    std::optional<QString> m_txRetries;
-    std::optional<QString> m_broadcastAttempts;
-    std::optional<bool> m_modemMode;
-    std::optional<bool> m_parity;
-    std::optional<bool> m_fullDuplex;
-    std::optional<bool> m_rtsEnable;
-    std::optional<bool> m_encryption;
-    std::optional<bool> m_znMode;
-    std::optional<QString> m_nodeNumber;
 };

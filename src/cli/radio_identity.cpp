@@ -2,11 +2,13 @@
 
 #include "core/image/form_values.h"
 #include "core/image/image_layout.h"
+#include "core/image/parameter_catalogue.h"
 #include "core/image/parameter_image.h"
 
 bool RadioIdentity::identifiesRadio(const QString& name)
 {
-    return name == QLatin1String("node_number") || name == QLatin1String("mac_address");
+    const ParameterCatalogue::Row* row = ParameterCatalogue::find(name);
+    return row && row->identifiesRadio;
 }
 
 void RadioIdentity::keepOwn(FormValues& values, const ParameterImage& radio,

@@ -14,7 +14,7 @@ class ParameterImage;
 class RadioIdentity
 {
 public:
-    // Whether the parameter `name` (as set takes it) identifies one radio.
+    // Whether the parameter `name` (as set takes it) identifies one radio: the catalogue says.
     [[nodiscard]] static bool identifiesRadio(const QString& name);
 
     // `values`, meant for several radios, with this radio's own identity put back in place of

@@ -65,13 +65,13 @@ QString RadioReport::line() const
 
 QJsonObject RadioReport::json() const
 {
-    QJsonObject object{{QStringLiteral("port"), port},
-                       {QStringLiteral("mac"), mac.isEmpty() ? QJsonValue() : QJsonValue(mac)},
-                       {QStringLiteral("result"), resultName()},
-                       {QStringLiteral("seconds"), std::round(seconds * 1000) / 1000},
-                       {QStringLiteral("file"), file.isEmpty()
-                                                    ? QJsonValue()
-                                                    : QJsonValue(QDir::toNativeSeparators(file))}};
+    QJsonObject object{
+        {QStringLiteral("port"), port},
+        {QStringLiteral("mac_address"), mac.isEmpty() ? QJsonValue() : QJsonValue(mac)},
+        {QStringLiteral("result"), resultName()},
+        {QStringLiteral("seconds"), std::round(seconds * 1000) / 1000},
+        {QStringLiteral("file"),
+         file.isEmpty() ? QJsonValue() : QJsonValue(QDir::toNativeSeparators(file))}};
     if (result == Result::Interrupted && blocksWritten != NoWrite) {
         object.insert(QStringLiteral("blocks_written"), blocksWritten);
         object.insert(QStringLiteral("write_complete"), blocksWritten == RadioProtocol::BlockCount);

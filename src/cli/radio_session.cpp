@@ -125,10 +125,7 @@ void RadioSession::noteMac(const ParameterImage& image)
     const auto mac = image.bytes(ImageLayout::MacStart, ImageLayout::MacLength);
     if (!mac)
         return;
-    QStringList bytes;
-    for (const char byte : *mac)
-        bytes.append(ImageText::hexByte(static_cast<quint8>(byte)));
-    m_mac = bytes.join(QLatin1Char(':'));
+    m_mac = ImageText::macAddress(*mac);
 }
 
 QString RadioSession::interruptedMessage(int blocksWritten)

@@ -8,46 +8,19 @@
 #include "cli/console.h"
 #include "cli/interrupt_watch.h"
 #include "cli/port_options.h"
-#include "core/image/image_layout.h"
-#include "core/image/image_text.h"
+#include "core/image/image_decoder.h"
+#include "core/image/parameter_catalogue.h"
 #include "core/rules/rate_math.h"
 #include "core/settings/app_settings.h"
 #include "link/radio_probe.h"
 
 namespace {
 
-QString roleText(quint8 role)
+// What a scan tells of each radio, by the names and in the words of show.
+const QList<const char*>& reported()
 {
-    switch (role) {
-    case 1:
-        return QStringLiteral("Server");
-    case 2:
-        return QStringLiteral("Client");
-    default:
-        return QStringLiteral("none");
-    }
-}
-
-struct Facts
-{
-    QString mac;
-    QString firmware;
-    QString role;
-    int channel = 0;
-};
-
-Facts factsOf(const ParameterImage& image)
-{
-    const QByteArray bytes = image.bytes(0, ParameterImage::Size).value_or(QByteArray());
-    Facts facts;
-    facts.mac =
-        ImageText::macText(bytes.mid(ImageLayout::MacStart, ImageLayout::MacLength)).trimmed();
-    facts.firmware =
-        ImageText::firmwareText(bytes.mid(ImageLayout::FirmwareStart, ImageLayout::FirmwareLength))
-            .trimmed();
-    facts.role = roleText(quint8(bytes.at(ImageLayout::Role)));
-    facts.channel = quint8(bytes.at(ImageLayout::RfChannel));
-    return facts;
+    static const QList<const char*> names{"mac_address", "firmware_version", "role", "rf_channel"};
+    return names;
 }
 
 } // namespace
@@ -158,23 +131,27 @@ ExitCode ScanCommand::run(const Context& context)
     const RadioProbe::Outcome outcome =
         probe.run(ports, rates, parser.isSet(QStringLiteral("mark-parity")));
 
+    const int xtal = context.settings.load().xtal;
     QJsonArray array;
     for (const RadioProbe::Found& found : outcome.radios) {
-        const Facts facts = factsOf(found.image);
+        // A probe reads all 256 entries.
+        const std::optional<DecodedImage> radio = ImageDecoder::decode(found.image, xtal);
+        QStringList texts;
+        QJsonObject object{{QStringLiteral("port"), found.port.name},
+                           {QStringLiteral("device"), found.port.device},
+                           {QStringLiteral("baud"), found.rate}};
+        for (const char* name : reported()) {
+            const ParameterCatalogue::Row& row = ParameterCatalogue::at(QLatin1String(name));
+            texts.append(radio ? row.text(*radio) : QString());
+            object.insert(QLatin1String(name), radio ? row.json(*radio) : QJsonValue());
+        }
         if (parser.isSet(QStringLiteral("json"))) {
-            array.append(QJsonObject{{QStringLiteral("port"), found.port.name},
-                                     {QStringLiteral("device"), found.port.device},
-                                     {QStringLiteral("baud"), found.rate},
-                                     {QStringLiteral("mac"), facts.mac},
-                                     {QStringLiteral("firmware"), facts.firmware},
-                                     {QStringLiteral("role"), facts.role},
-                                     {QStringLiteral("rf_channel"), facts.channel}});
+            array.append(object);
         } else {
             if (!console.out(tr("%1  %2 bit/s  MAC %3  firmware %4  %5  RF channel %6\n")
                                  .arg(found.port.name)
                                  .arg(found.rate)
-                                 .arg(facts.mac, facts.firmware, facts.role)
-                                 .arg(facts.channel)))
+                                 .arg(texts.at(0), texts.at(1), texts.at(2), texts.at(3))))
                 return ExitCode::Failure;
         }
     }

@@ -12,9 +12,26 @@
 #include "cli/write_options.h"
 #include "core/image/image_decoder.h"
 #include "core/image/image_encoder.h"
+#include "core/image/parameter_catalogue.h"
 #include "core/rules/form_range_check.h"
 #include "core/rules/rate_math.h"
 #include "core/settings/app_settings.h"
+
+namespace {
+
+// "  rf_channel  16..47", lined up, for every parameter set takes.
+QString settableList()
+{
+    QString list;
+    for (const ParameterCatalogue::Row& row : ParameterCatalogue::rows()) {
+        if (row.settable)
+            list += QStringLiteral("  %1 %2\n")
+                        .arg(QString::fromLatin1(row.name).leftJustified(22), row.range());
+    }
+    return list;
+}
+
+} // namespace
 
 QString SetCommand::summary() const
 {
@@ -34,17 +51,12 @@ QString SetCommand::description() const
               "against the window's range for its field before the port is opened; a value\n"
               "outside it is refused with the window's message and exit status 2.\n"
               "\n"
-              "NAME is one of:\n"
-              "  rf_channel 16..47; system_id, tx_retries, broadcast_attempts 0..255\n"
-              "  role server|client\n"
-              "  destination_address AABBCCDDEEFF or AA:BB:CC:DD:EE:FF\n"
-              "  key seven bytes 0..255 separated by commas: 18,52,86,120,154,188,222\n"
-              "  interface_baud_rate one of %1;\n"
-              "    sets the divisor as the window does, and raises the interface time-out\n"
-              "    to the rate's minimum if it is below\n"
-              "  interface_timeout from the minimum for the rate to 255 (units of 0.5 ms)\n"
-              "  modem_mode, parity, full_duplex, rts_enable, data_encryption, zn_mode on|off\n"
-              "  node_number 1..255, written only with ZN mode on; one radio at a time\n"
+              "NAME is one of these (qdm-cli params tells more):\n"
+              "%1"
+              "interface_baud_rate sets the divisor as the window does, and raises the\n"
+              "interface time-out to the rate's minimum if it is below; node_number is\n"
+              "written only with ZN mode on, and, as it tells one radio from another, set on\n"
+              "one radio at a time.\n"
               "\n"
               "Checks that depend on the radio (a time-out below the minimum for the radio's\n"
               "rate, node_number while ZN mode stays off, a value the radio holds outside its\n"
@@ -52,7 +64,7 @@ QString SetCommand::description() const
               "the exit status is 2. Parameters not named keep the radio's values, the\n"
               "interface time-out included.\n"
               "\n")
-               .arg(PortOptions::rateList()) +
+               .arg(settableList()) +
            WriteOptions::description() + QStringLiteral("\n\n") + BatchRun::description();
 }
 

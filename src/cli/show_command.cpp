@@ -10,6 +10,7 @@
 #include "cli/parameter_table.h"
 #include "cli/radio_session.h"
 #include "core/image/image_decoder.h"
+#include "core/image/parameter_catalogue.h"
 #include "core/settings/app_settings.h"
 
 QString ShowCommand::summary() const
@@ -107,7 +108,7 @@ ExitCode ShowCommand::show(Console& console, const std::optional<DecodedImage>& 
     if (!decoded)
         return ExitCode::Failure; // a file or a read always gives all 256 entries
     const bool shown =
-        json ? console.outBytes(QJsonDocument(ParameterTable::json(*decoded)).toJson())
+        json ? console.outBytes(QJsonDocument(ParameterCatalogue::json(*decoded)).toJson())
              : console.out(ParameterTable::table(*decoded));
     if (!shown)
         return ExitCode::Failure;
@@ -123,7 +124,7 @@ bool ShowCommand::showOne(Console& console, const RadioReport& report, bool json
     if (json) {
         QJsonObject object = report.json();
         if (report.shown)
-            object.insert(QStringLiteral("parameters"), ParameterTable::json(*report.shown));
+            object.insert(QStringLiteral("parameters"), ParameterCatalogue::json(*report.shown));
         return console.outBytes(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
     }
     QString text = report.line() + QLatin1Char('\n');

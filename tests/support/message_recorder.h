@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "gui/window/messages.h"
+#include "gui/form/messages.h"
 
 // Stands in for the user in front of the program's message boxes while it lives: records
 // each box (text, detailed and informative text, title, buttons) and answers it with the next

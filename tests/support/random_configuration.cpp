@@ -3,7 +3,7 @@
 #include "core/image/image_encoder.h"
 #include "core/image/image_layout.h"
 #include "core/image/image_text.h"
-#include "core/rules/field_rule.h"
+#include "core/image/parameter_catalogue.h"
 #include "core/rules/rate_math.h"
 
 namespace {
@@ -20,26 +20,25 @@ RandomConfiguration::RandomConfiguration(quint32 seed) : m_seed(seed), m_random(
     m_xtal = crystals().at(int(m_random.bounded(qsizetype(crystals().size()))));
     drawRate();
 
-    using F = FieldRule::Field;
-    const auto field = [this](F f) {
-        const FieldRule& rule = FieldRule::of(f);
+    const auto field = [this](const char* name) {
+        const FieldRule& rule = *ParameterCatalogue::at(name).rule;
         return decimalIn(rule.minimum, rule.maximum);
     };
-    m_form.rfChannel = field(F::RfChannel);
-    m_form.txRetries = field(F::TxRetries);
-    m_form.broadcastAttempts = field(F::BroadcastAttempts);
-    m_form.systemId = field(F::SystemId);
+    m_form.rfChannel = field("rf_channel");
+    m_form.txRetries = field("tx_retries");
+    m_form.broadcastAttempts = field("broadcast_attempts");
+    m_form.systemId = field("system_id");
     m_form.interfaceTimeout = decimalIn(RateMath::minimumTimeoutFor(m_xtal, m_form.rateText), 255);
     for (QString& box : m_form.destAddr)
         box = hexByte();
     for (QString& box : m_form.key)
-        box = field(F::EncryptionKey);
+        box = field("key");
 
     // Now and then no role at all, as a file with role byte 0 shows.
     m_form.roleIndex = m_random.bounded(8) == 0 ? -1 : int(m_random.bounded(2));
     m_form.znMode = m_random.bounded(2) == 1;
     // Outside ZN mode the node-number box shows the radio's last MAC byte and is not written.
-    m_form.nodeNumber = m_form.znMode ? field(F::NodeNumber)
+    m_form.nodeNumber = m_form.znMode ? field("node_number")
                                       : QString::number(m_base.value(ImageLayout::NodeNumber));
     m_form.modemMode = m_random.bounded(2) == 1;
     m_form.parityEnable = m_random.bounded(2) == 1;

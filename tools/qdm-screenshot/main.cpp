@@ -18,7 +18,7 @@
 #include "core/settings/app_settings.h"
 #include "gui/window/dark_palette.h"
 #include "gui/window/main_window.h"
-#include "gui/window/messages.h"
+#include "gui/form/messages.h"
 
 namespace {
 

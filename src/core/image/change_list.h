@@ -6,8 +6,9 @@
 
 class ParameterImage;
 
-// What writing one image over another changes, parameter by parameter, in the window's words:
-// Write Radio's confirmation lists it, and qdm-cli prints it before it writes.
+// What writing one image over another changes, parameter by parameter, under the window's
+// captions and with the values as qdm-cli shows them: Write Radio's confirmation lists it, and
+// qdm-cli prints it before it writes.
 //
 // Every byte that changes is accounted for. A change no parameter shows (the reserved byte,
 // the interface bit time, a mode byte rewritten from E2 to FF, a delivery bit whose caption
@@ -29,8 +30,8 @@ public:
         friend bool operator==(const Change&, const Change&) = default;
     };
 
-    // The parameters of `after` that differ from `before`, in the order the window shows
-    // them, then the other bytes by address. Both images must be complete; an incomplete one
+    // The parameters of `after` that differ from `before`, in the catalogue's order, then
+    // the other bytes by address. Both images must be complete; an incomplete one
     // gives nothing.
     [[nodiscard]] static QList<Change> between(const ParameterImage& before,
                                                const ParameterImage& after, int xtal);

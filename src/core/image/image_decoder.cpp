@@ -2,6 +2,7 @@
 
 #include "core/image/image_layout.h"
 #include "core/image/image_text.h"
+#include "core/image/parameter_catalogue.h"
 #include "core/image/parameter_image.h"
 #include "core/rules/rate_math.h"
 
@@ -47,25 +48,34 @@ std::optional<DecodedImage> ImageDecoder::decode(const ParameterImage& image, in
     const RateMath::ListEntry entry = RateMath::entryForDivisor(xtal, v(BaudDivisor));
     d.rateIndex = entry.standardIndex;
     f.rateText = entry.text;
-    f.divisor = decimal(BaudDivisor);
-    f.interfaceTimeout = decimal(InterfaceTimeout);
 
-    f.rfChannel = decimal(RfChannel);
-    f.systemId = decimal(SystemId);
-    f.txRetries = decimal(TxRetries);
-    f.broadcastAttempts = decimal(BroadcastAttempts);
-    f.nodeNumber = decimal(NodeNumber);
-    for (int i = 0; i < KeyLength; ++i)
-        f.key.at(i) = decimal(KeyStart + i);
-    for (int i = 0; i < DestAddrLength; ++i)
-        f.destAddr.at(i) = ImageText::hexByte(v(DestAddrStart + i));
-
-    f.encryption = bit(OptionsA, EncryptionBit);
-    f.rtsEnabled = bit(OptionsB, RtsEnableBit);
-    f.fullDuplex = bit(OptionsB, FullDuplexBit);
-    f.modemMode = modeOn(v(ModemMode));
-    f.parityEnable = modeOn(v(ParityEnable));
-    f.znMode = modeOn(v(ZnMode));
+    // The boxes and check boxes, each from its bits.
+    using Format = ParameterCatalogue::Format;
+    for (const ParameterCatalogue::Row& row : ParameterCatalogue::rows()) {
+        QStringList parts;
+        switch (row.format) {
+        case Format::Number:
+        case Format::NodeNumber:
+        case Format::Divisor:
+        case Format::DecimalList:
+            for (const ParameterCatalogue::Bits& b : row.bits)
+                parts.append(decimal(b.address));
+            break;
+        case Format::HexBytes:
+            for (const ParameterCatalogue::Bits& b : row.bits)
+                parts.append(ImageText::hexByte(v(b.address)));
+            break;
+        case Format::OnOff: {
+            const ParameterCatalogue::Bits& b = row.bits.constFirst();
+            const bool on = b.mask == 0xFF ? modeOn(v(b.address)) : bit(b.address, b.mask);
+            parts.append(ParameterCatalogue::onOff(on));
+            break;
+        }
+        default:
+            continue;
+        }
+        row.putParts(f, parts);
+    }
 
     d.delivery = DeliveryRule::delivery(*DeliveryRule::inputsFrom(image));
     return d;

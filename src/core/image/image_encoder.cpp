@@ -1,7 +1,8 @@
 #include "core/image/image_encoder.h"
 
+#include <QList>
+
 #include <algorithm>
-#include <array>
 
 #include "core/image/image_layout.h"
 #include "core/image/parameter_image.h"
@@ -10,6 +11,7 @@
 namespace {
 
 namespace L = ImageLayout;
+using Bits = ParameterCatalogue::Bits;
 
 bool isAsciiDigit(QChar c)
 {
@@ -81,71 +83,87 @@ std::optional<quint8> divisorLowBits(const QString& text)
     return static_cast<quint8>(value & 0xFF);
 }
 
-// Every value the form contributes, converted before any entry is touched.
-struct Converted
+using Problem = ImageEncoder::Problem;
+using Format = ParameterCatalogue::Format;
+using Row = ParameterCatalogue::Row;
+
+// One entry, or some bits of it, as the form gives it.
+struct Write
 {
-    std::optional<quint8> nodeNumber; // only with ZN mode on
-    std::array<std::optional<quint8>, 3> mac;
-    quint8 txRetries = 0;
-    quint8 broadcastAttempts = 0;
-    quint8 rfChannel = 0;
-    quint8 systemId = 0;
-    quint8 interfaceTimeout = 0;
-    std::array<quint8, L::KeyLength> key{};
-    quint8 divisor = 0;
-    quint8 bitTime = 0;
-    std::array<quint8, L::DestAddrLength> destAddr{};
+    int address = 0;
+    int mask = 0xFF;
+    quint8 value = 0;
 };
 
-using Problem = ImageEncoder::Problem;
-using Field = ImageEncoder::Field;
-
-// Checks the fields in the order the encoder uses them, so the first problem reported is the
-// first one the encoder would have met.
-std::optional<Problem> convert(const FormValues& values, Converted& out)
+// Every value the form contributes, converted before any entry is touched, in the order of
+// the catalogue, so the first problem reported is the first parameter the form lists.
+std::optional<Problem> convert(const FormValues& values, QList<Write>& writes)
 {
-    const auto take = [](const std::optional<quint8>& value, quint8& into) {
-        if (!value)
-            return false;
-        into = *value;
-        return true;
-    };
-
-    if (values.znMode) {
-        out.nodeNumber = leadingNumber(values.nodeNumber);
-        if (!out.nodeNumber)
-            return Problem{Field::NodeNumber};
-    }
-    for (int k = 0; k < 3; ++k) {
-        if (!ImageEncoder::takesMacEntry(values.mac.at(k)))
+    for (const Row& row : ParameterCatalogue::rows()) {
+        if (!row.formParts)
             continue;
-        out.mac.at(k) = hexByte(values.mac.at(k).text);
-        if (!out.mac.at(k))
-            return Problem{Field::MacAddress, k};
-    }
-    if (!take(decimalByte(values.txRetries), out.txRetries))
-        return Problem{Field::TxRetries};
-    if (!take(decimalByte(values.broadcastAttempts), out.broadcastAttempts))
-        return Problem{Field::BroadcastAttempts};
-    if (!take(decimalByte(values.rfChannel), out.rfChannel))
-        return Problem{Field::RfChannel};
-    if (!take(decimalByte(values.systemId), out.systemId))
-        return Problem{Field::SystemId};
-    if (!take(decimalByte(values.interfaceTimeout), out.interfaceTimeout))
-        return Problem{Field::InterfaceTimeout};
-    for (int i = 0; i < L::KeyLength; ++i) {
-        if (!take(decimalByte(values.key.at(i)), out.key.at(i)))
-            return Problem{Field::EncryptionKey, i};
-    }
-    if (!take(divisorLowBits(values.divisor), out.divisor))
-        return Problem{Field::BaudDivisor};
-    const auto bitTime = RateMath::bitTimeValue(values.rateText);
-    if (!bitTime)
-        return Problem{Field::BaudRate};
-    out.bitTime = static_cast<quint8>(*bitTime);
-    for (int i = 0; i < L::DestAddrLength; ++i) {
-        if (!take(hexByte(values.destAddr.at(i)), out.destAddr.at(i)))
-            return Problem{Field::DestAddr, i};
+        const QStringList parts = row.formParts(values);
+        switch (row.format) {
+        case Format::Number:
+        case Format::DecimalList:
+        case Format::HexBytes:
+            for (int i = 0; i < parts.size(); ++i) {
+                const auto byte = row.format == Format::HexBytes ? hexByte(parts.at(i))
+                                                                 : decimalByte(parts.at(i));
+                if (!byte)
+                    return Problem{&row, row.format == Format::Number ? -1 : i};
+                writes.append({row.bits.at(i).address, 0xFF, *byte});
+            }
+            break;
+        case Format::NodeNumber:
+            // The node number is also the last MAC byte; it goes in only in ZN mode.
+            if (values.znMode) {
+                const auto node = leadingNumber(parts.constFirst());
+                if (!node)
+                    return Problem{&row};
+                writes.append({row.bits.constFirst().address, 0xFF, *node});
+            }
+            break;
+        case Format::MacAddress:
+            // MAC bytes typed into the entry boxes come after the node number, so a value in
+            // the last box wins over it.
+            for (int k = 0; k < int(values.mac.size()); ++k) {
+                if (!ImageEncoder::takesMacEntry(values.mac.at(k)))
+                    continue;
+                const auto byte = hexByte(values.mac.at(k).text);
+                if (!byte)
+                    return Problem{&row, k};
+                writes.append({L::MacEntryStart + k, 0xFF, *byte});
+            }
+            break;
+        case Format::Divisor: {
+            const auto divisor = divisorLowBits(parts.constFirst());
+            if (!divisor)
+                return Problem{&row};
+            writes.append({row.bits.constFirst().address, 0xFF, *divisor});
+            break;
+        }
+        case Format::Rate: {
+            const auto bitTime = RateMath::bitTimeValue(values.rateText);
+            if (!bitTime)
+                return Problem{&row};
+            writes.append({L::BitTime, 0xFF, static_cast<quint8>(*bitTime)});
+            break;
+        }
+        case Format::OnOff: {
+            const Bits& bits = row.bits.constFirst();
+            const bool on = parts.constFirst() == ParameterCatalogue::onOff(true);
+            // A whole byte is a mode byte; a bit is an option flag.
+            if (bits.mask == 0xFF)
+                writes.append({bits.address, 0xFF, on ? quint8(L::ModeOn) : quint8(L::ModeOff)});
+            else
+                writes.append({bits.address, bits.mask, on ? quint8(bits.mask) : quint8(0)});
+            break;
+        }
+        default:
+            // The role is laid over the image last, as its delivery bits follow ZN mode.
+            break;
+        }
     }
     return std::nullopt;
 }
@@ -154,11 +172,6 @@ void setBit(ParameterImage& image, int address, int mask, bool on)
 {
     const int value = image.value(address);
     image.set(address, static_cast<quint8>(on ? (value | mask) : (value & ~mask)));
-}
-
-quint8 modeByte(bool on)
-{
-    return on ? L::ModeOn : L::ModeOff;
 }
 
 } // namespace
@@ -171,24 +184,14 @@ bool ImageEncoder::takesMacEntry(const FormValues::MacEntry& entry)
 std::optional<ImageEncoder::Problem> ImageEncoder::encode(const FormValues& values,
                                                           ParameterImage& image)
 {
-    Converted v;
-    if (const auto problem = convert(values, v))
+    QList<Write> writes;
+    if (const auto problem = convert(values, writes))
         return problem;
 
-    // ZN mode, and with it the node number, which is also the last MAC byte.
-    image.set(L::ZnMode, modeByte(values.znMode));
-    if (values.znMode)
-        image.set(L::NodeNumber, *v.nodeNumber);
-
-    // MAC bytes typed into the entry boxes come after the node number, so a value in the
-    // last box wins over it.
-    for (int k = 0; k < 3; ++k) {
-        if (v.mac.at(k))
-            image.set(L::MacEntryStart + k, *v.mac.at(k));
-    }
+    for (const Write& w : writes)
+        image.set(w.address, static_cast<quint8>((image.value(w.address) & ~w.mask) | w.value));
 
     image.set(L::Role, static_cast<quint8>(values.roleIndex + 1));
-
     // A server broadcasts only in a point-to-multipoint system outside ZN mode; a client (or
     // no role) is always addressed.
     if (values.roleIndex == 0) {
@@ -199,59 +202,14 @@ std::optional<ImageEncoder::Problem> ImageEncoder::encode(const FormValues& valu
         setBit(image, L::OptionsA, L::BroadcastBit, false);
         setBit(image, L::OptionsB, L::AddressedBit, true);
     }
-
-    image.set(L::TxRetries, v.txRetries);
-    image.set(L::BroadcastAttempts, v.broadcastAttempts);
-    setBit(image, L::OptionsA, L::EncryptionBit, values.encryption);
-    image.set(L::RfChannel, v.rfChannel);
-    image.set(L::SystemId, v.systemId);
-    image.set(L::InterfaceTimeout, v.interfaceTimeout);
-    for (int i = 0; i < L::KeyLength; ++i)
-        image.set(L::KeyStart + i, v.key.at(i));
-
-    setBit(image, L::OptionsB, L::RtsEnableBit, values.rtsEnabled);
-    setBit(image, L::OptionsB, L::FullDuplexBit, values.fullDuplex);
-    image.set(L::ModemMode, modeByte(values.modemMode));
-    image.set(L::ParityEnable, modeByte(values.parityEnable));
     image.set(L::Reserved, 0);
-    image.set(L::BaudDivisor, v.divisor);
-    image.set(L::BitTime, v.bitTime);
-    for (int i = 0; i < L::DestAddrLength; ++i)
-        image.set(L::DestAddrStart + i, v.destAddr.at(i));
     return std::nullopt;
 }
 
 QString ImageEncoder::Problem::message() const
 {
-    const int box = index + 1;
-    switch (field) {
-    case Field::NodeNumber:
-        return ImageEncoder::tr("Node Number must begin with a number from 0 to 255.");
-    case Field::MacAddress:
-        return ImageEncoder::tr(
-                   "MAC Address section %1 must be two hexadecimal digits from 00 to FF.")
-            .arg(box);
-    case Field::TxRetries:
-        return ImageEncoder::tr("Transmit Retries must be a number from 0 to 255.");
-    case Field::BroadcastAttempts:
-        return ImageEncoder::tr("Broadcast Attempts must be a number from 0 to 255.");
-    case Field::RfChannel:
-        return ImageEncoder::tr("Channel Number must be a number from 0 to 255.");
-    case Field::SystemId:
-        return ImageEncoder::tr("System Identification must be a number from 0 to 255.");
-    case Field::InterfaceTimeout:
-        return ImageEncoder::tr("Interface Timeout must be a number from 0 to 255.");
-    case Field::EncryptionKey:
-        return ImageEncoder::tr("Data Encryption Key section %1 must be a number from 0 to 255.")
-            .arg(box);
-    case Field::BaudDivisor:
-        return ImageEncoder::tr("The interface baud rate divisor must be a whole number.");
-    case Field::BaudRate:
-        return ImageEncoder::tr("Interface Baud Rate must be a number.");
-    case Field::DestAddr:
-        return ImageEncoder::tr(
-                   "Destination Address section %1 must be two hexadecimal digits from 00 to FF.")
-            .arg(box);
-    }
-    return {};
+    if (!parameter)
+        return {};
+    const QString text = ImageEncoder::tr(parameter->problem);
+    return text.contains(QLatin1String("%1")) ? text.arg(index + 1) : text;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/image/form_values.h"
+#include "core/image/parameter_catalogue.h"
 
 class ParameterImage;
 
@@ -20,25 +21,10 @@ class ImageEncoder
     Q_DECLARE_TR_FUNCTIONS(ImageEncoder)
 
 public:
-    enum class Field
-    {
-        NodeNumber,
-        MacAddress,
-        TxRetries,
-        BroadcastAttempts,
-        RfChannel,
-        SystemId,
-        InterfaceTimeout,
-        EncryptionKey,
-        BaudDivisor,
-        BaudRate,
-        DestAddr,
-    };
-
-    // The first field that could not be encoded; index is the box within its group.
+    // The first box that could not be encoded: its parameter, and the box within its group.
     struct Problem
     {
-        Field field = Field::RfChannel;
+        const ParameterCatalogue::Row* parameter = nullptr;
         int index = -1;
 
         // What the user is told, naming the field as its label does.

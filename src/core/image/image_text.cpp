@@ -1,5 +1,7 @@
 #include "core/image/image_text.h"
 
+#include <QStringList>
+
 namespace ImageText {
 
 QString hexByte(quint8 value)
@@ -18,6 +20,14 @@ QString macText(const QByteArray& bytes)
     for (const char byte : bytes)
         text += hexByte(static_cast<quint8>(byte)) + QLatin1Char(' ');
     return text;
+}
+
+QString macAddress(const QByteArray& bytes)
+{
+    QStringList parts;
+    for (const char byte : bytes)
+        parts.append(hexByte(static_cast<quint8>(byte)));
+    return parts.join(QLatin1Char(':'));
 }
 
 } // namespace ImageText

@@ -17,4 +17,8 @@ namespace ImageText {
 // blank, the last one included ("00 11 22 33 0A FF ").
 [[nodiscard]] QString macText(const QByteArray& bytes);
 
+// The MAC address as every output of the command-line tool and the catalogue gives it: the
+// bytes in two hexadecimal digits between colons ("00:11:22:33:0A:FF").
+[[nodiscard]] QString macAddress(const QByteArray& bytes);
+
 } // namespace ImageText

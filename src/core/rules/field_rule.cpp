@@ -3,82 +3,12 @@
 #include <QCoreApplication>
 #include <QtGlobal>
 
-#include <array>
-
 namespace {
 
 using Base = FieldRule::Base;
 
 constexpr char16_t Backspace = 8;
 constexpr char16_t Escape = 27;
-
-FieldRule single(int minimum, int maximum, const char* message)
-{
-    FieldRule s;
-    s.minimum = minimum;
-    s.maximum = maximum;
-    s.message = message;
-    return s;
-}
-
-FieldRule hexGroup(bool mayStayEmpty, const char* message)
-{
-    FieldRule s;
-    s.base = Base::Hexadecimal;
-    s.keyLimit = 2;
-    s.autoAdvance = true;
-    s.escSelectsAll = true;
-    s.mayStayEmpty = mayStayEmpty;
-    s.message = message;
-    return s;
-}
-
-const std::array<FieldRule, 9>& table()
-{
-    static const std::array<FieldRule, 9> rules = [] {
-        std::array<FieldRule, 9> t;
-        using F = FieldRule::Field;
-        auto at = [&t](F f) -> FieldRule& { return t.at(static_cast<std::size_t>(f)); };
-
-        at(F::RfChannel) =
-            single(16, 47,
-                   QT_TRANSLATE_NOOP("FieldEditor", "Channel Number has a minimum value of 16 "
-                                                    "and a maximum value of 47."));
-        // Two digits, as the box's own length allows; the filter keeps to that also while
-        // the box is widened to show a radio's out-of-range channel whole.
-        at(F::RfChannel).keyLimit = 2;
-        at(F::TxRetries) = single(
-            0, 255,
-            QT_TRANSLATE_NOOP("FieldEditor", "Transmit Retries has a maximum value of 255."));
-        at(F::BroadcastAttempts) = single(
-            0, 255,
-            QT_TRANSLATE_NOOP("FieldEditor", "Broadcast Attempts has a maximum value of 255."));
-        at(F::SystemId) = single(
-            0, 255,
-            QT_TRANSLATE_NOOP("FieldEditor", "System Identification has a maximum value of 255."));
-        at(F::NodeNumber) = single(
-            1, 255, QT_TRANSLATE_NOOP("FieldEditor", "Node Number should be between 1 and 255."));
-
-        FieldRule timeout = single(
-            0, 255,
-            QT_TRANSLATE_NOOP("FieldEditor", "Interface Timeout must be set between %1 and 255."));
-        timeout.minimumIsTimeout = true;
-        at(F::InterfaceTimeout) = timeout;
-
-        FieldRule key = single(
-            0, 255, QT_TRANSLATE_NOOP("FieldEditor", "DES sections have a maximum value of 255."));
-        key.autoAdvance = true;
-        at(F::EncryptionKey) = key;
-
-        at(F::DestinationAddress) = hexGroup(
-            false, QT_TRANSLATE_NOOP("FieldEditor",
-                                     "Destination Address sections must be set between 0 and FF."));
-        at(F::Mac) = hexGroup(
-            true, QT_TRANSLATE_NOOP("FieldEditor", "MAC sections must be set between 0 and FF."));
-        return t;
-    }();
-    return rules;
-}
 
 bool isDecimalDigit(char16_t c)
 {
@@ -92,9 +22,25 @@ bool isUpperHexDigit(char16_t c)
 
 } // namespace
 
-const FieldRule& FieldRule::of(Field field)
+FieldRule FieldRule::number(int minimum, int maximum, const char* message)
 {
-    return table().at(static_cast<std::size_t>(field));
+    FieldRule s;
+    s.minimum = minimum;
+    s.maximum = maximum;
+    s.message = message;
+    return s;
+}
+
+FieldRule FieldRule::hexByte(bool mayStayEmpty, const char* message)
+{
+    FieldRule s;
+    s.base = Base::Hexadecimal;
+    s.keyLimit = 2;
+    s.autoAdvance = true;
+    s.escSelectsAll = true;
+    s.mayStayEmpty = mayStayEmpty;
+    s.message = message;
+    return s;
 }
 
 bool FieldRule::isAllowed(char16_t code) const

@@ -4,22 +4,10 @@
 
 // What one numeric box of the parameter form accepts: its key filter, how its text is
 // normalised when the focus leaves it, its range and the message for a value outside it.
-// Every numeric box is edited by the one FieldEditor from one of these rows.
+// Every numeric box is edited by the one FieldEditor from the rule of its parameter's row in
+// the ParameterCatalogue.
 struct FieldRule
 {
-    enum class Field
-    {
-        RfChannel,          // RFChan1
-        TxRetries,          // TXRetries
-        BroadcastAttempts,  // BCastCount
-        SystemId,           // sys1
-        NodeNumber,         // Text5
-        InterfaceTimeout,   // InterfaceTimeout_Box
-        EncryptionKey,      // DES_0..DES_6
-        DestinationAddress, // Box_DestAddr_0..Box_DestAddr_5
-        Mac,                // MAC_0..MAC_2
-    };
-
     enum class Base
     {
         Decimal,
@@ -38,7 +26,10 @@ struct FieldRule
     // for the minimum where the message names it.
     const char* message = "";
 
-    [[nodiscard]] static const FieldRule& of(Field field);
+    // A decimal box of up to three digits.
+    [[nodiscard]] static FieldRule number(int minimum, int maximum, const char* message);
+    // One two-digit hexadecimal box of a group (an address), 00 to FF.
+    [[nodiscard]] static FieldRule hexByte(bool mayStayEmpty, const char* message);
 
     // The lower bound in force, given the interface-timeout minimum of the moment.
     [[nodiscard]] int lowerBound(int timeoutMinimum) const

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "core/rules/field_rule.h"
+#include "core/image/parameter_catalogue.h"
 
 struct FormValues;
 
@@ -19,7 +19,7 @@ class FormRangeCheck
 public:
     struct Violation
     {
-        FieldRule::Field field = FieldRule::Field::RfChannel;
+        const ParameterCatalogue::Row* parameter = nullptr;
         int index = -1;  // the box within its group; -1 for a single box
         QString message; // the field's own message, as its box shows it
     };

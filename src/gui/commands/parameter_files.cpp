@@ -6,7 +6,7 @@
 #include "core/image/parameter_image.h"
 #include "gui/commands/command_lock.h"
 #include "core/files/ee_format.h"
-#include "gui/window/messages.h"
+#include "gui/form/messages.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 
 #include <optional>
 
-#include "gui/form/form_reader.h"
-#include "core/image/image_layout.h"
-#include "gui/commands/radio_progress.h"
-#include "core/protocol/read_messages.h"
-#include "link/write_sequence.h"
-#include "gui/window/main_window.h"
-#include "gui/window/messages.h"
 #include "core/image/change_list.h"
-#include "gui/form/pending_changes.h"
 #include "core/image/checked_encoder.h"
+#include "core/image/image_layout.h"
+#include "core/protocol/read_messages.h"
+#include "gui/commands/radio_progress.h"
+#include "gui/form/form_reader.h"
+#include "gui/form/messages.h"
+#include "gui/form/program_state.h"
+#include "link/serial_link.h"
+#include "link/write_sequence.h"
 
 namespace {
 
@@ -29,23 +29,14 @@ bool aborted(const LinkResult& result)
 
 } // namespace
 
-RadioCommands::RadioCommands(MainWindow& window)
-    : QObject(&window), m_window(window), m_progress(new RadioProgress(*window.statusBar(), this))
+RadioCommands::RadioCommands(Parts parts, QObject* parent)
+    : QObject(parent), m_parts(std::move(parts)),
+      m_progress(new RadioProgress(m_parts.statusBar, this))
 {
-    connect(&m_window.transfer(), &ImageTransfer::progress, this, &RadioCommands::onProgress);
-    connect(&m_window.commandLock(), &CommandLock::heldChanged, this,
-            [this](bool held) { enableCommands(!held); });
+    connect(&m_parts.transfer, &ImageTransfer::progress, this, &RadioCommands::onProgress);
 }
 
 RadioCommands::~RadioCommands() = default;
-
-void RadioCommands::enableCommands(bool enabled)
-{
-    auto& ui = m_window.ui();
-    for (QPushButton* button :
-         {ui.Button_Read, ui.Button_Write, ui.Command4_1, ui.Command3_1, ui.Command2})
-        button->setEnabled(enabled);
-}
 
 void RadioCommands::onProgress(ImageTransfer::Step step, int block)
 {
@@ -74,17 +65,17 @@ void RadioCommands::onProgress(ImageTransfer::Step step, int block)
 void RadioCommands::showNotices(const LinkNotices& notices)
 {
     for (const LinkNotice& notice : notices)
-        Messages::show(&m_window, notice.text, Messages::Buttons::Ok, notice.details);
+        Messages::show(m_parts.messageParent, notice.text, Messages::Buttons::Ok, notice.details);
 }
 
 void RadioCommands::readRadio()
 {
-    std::optional<CommandLock::Hold> hold(std::in_place, m_window.commandLock());
+    std::optional<CommandLock::Hold> hold(std::in_place, m_parts.lock);
     if (!hold->held())
         return;
 
     m_progress->begin(ReadSteps);
-    const LinkResult result = m_window.transfer().readImage(m_window.image());
+    const LinkResult result = m_parts.transfer.readImage(m_parts.image);
     if (aborted(result)) {
         m_progress->end();
         return; // the window is closing
@@ -93,7 +84,7 @@ void RadioCommands::readRadio()
     // A radio that never answered the enter command leaves the port open, and with it the
     // device held away from every other program until the next command. Let it go now; there
     // is no configuration mode to leave.
-    SerialLink& link = m_window.link();
+    SerialLink& link = m_parts.link;
     if (!result.ok() && link.isOpen() && !link.close())
         notices.append(
             {LinkNotice::Kind::CloseFailed, tr("Unable to close port."), link.errorDetails()});
@@ -102,41 +93,40 @@ void RadioCommands::readRadio()
 
     showNotices(notices);
     if (!result.ok()) {
-        Messages::show(&m_window, ReadMessages::failed(), Messages::Buttons::Ok, result.wire,
-                       result.silent ? Messages::silentRadioHint() : QString());
+        Messages::show(m_parts.messageParent, ReadMessages::failed(), Messages::Buttons::Ok,
+                       result.wire, result.silent ? Messages::silentRadioHint() : QString());
         return;
     }
     // A decode that meets a value it cannot show says so itself; the read still succeeded.
-    (void)m_window.decodeImage();
-    m_window.pendingChanges().referToImage(PendingChanges::Source::Radio, m_window.image());
-    Messages::show(&m_window, ReadMessages::succeeded());
+    (void)m_parts.showImage();
+    m_parts.radioHolds(m_parts.image);
+    Messages::show(m_parts.messageParent, ReadMessages::succeeded());
 }
 
-bool RadioCommands::confirmWrite(const QString& changes)
+bool RadioCommands::confirmWrite(const FormValues& values, const QString& changes)
 {
-    auto& ui = m_window.ui();
     const QString ff = QStringLiteral("FF");
     // A server in a point-to-point system whose destination ends in FF FF FF reaches nobody.
-    const bool unaddressed = !m_window.state().multiBuild && ui.CS_Box2->currentIndex() == 0 &&
-                             ui.Box_DestAddr_3->text() == ff && ui.Box_DestAddr_4->text() == ff &&
-                             ui.Box_DestAddr_5->text() == ff;
+    const bool unaddressed = !values.multiBuild && values.roleIndex == 0 &&
+                             values.destAddr.at(3) == ff && values.destAddr.at(4) == ff &&
+                             values.destAddr.at(5) == ff;
     const QString question = unaddressed
                                  ? tr("This radio is not addressed to any other radio. \r\n"
                                       "Press OK to continue and save these changes to the QDM.")
                                  : tr("Press OK to save these changes to the QDM.");
-    return Messages::show(&m_window, question, Messages::Buttons::OkCancel, changes);
+    return Messages::show(m_parts.messageParent, question, Messages::Buttons::OkCancel, changes);
 }
 
 void RadioCommands::writeRadio()
 {
-    if (m_window.commandLock().isHeld())
+    if (m_parts.lock.isHeld())
         return;
-    if (!m_window.image().isSet(255)) {
-        Messages::show(&m_window,
+    if (!m_parts.image.isSet(255)) {
+        Messages::show(m_parts.messageParent,
                        tr("You must fill in all of the values before programming the radio."));
         return;
     }
-    std::optional<CommandLock::Hold> hold(std::in_place, m_window.commandLock());
+    std::optional<CommandLock::Hold> hold(std::in_place, m_parts.lock);
     if (!hold->held())
         return;
 
@@ -144,13 +134,13 @@ void RadioCommands::writeRadio()
     // form lays over that image, including anything the radio changed since it was read.
     // Until the user says OK the program's image and the form stay as they were.
     m_progress->begin(WriteSteps);
-    ParameterImage image = m_window.image();
-    WriteSequence sequence(m_window.transfer());
+    ParameterImage image = m_parts.image;
+    WriteSequence sequence(m_parts.transfer);
     FormValues values;
     WriteSequence::Result result =
         sequence.prepare(image, [this, &values](ParameterImage& radio) -> std::optional<QString> {
-            values = FormReader::read(m_window.ui(), m_window.state().multiBuild);
-            return CheckedEncoder::encode(values, m_window.state().timeoutMinimum, radio);
+            values = FormReader::read(m_parts.form, m_parts.state.multiBuild);
+            return CheckedEncoder::encode(values, m_parts.state.timeoutMinimum, radio);
         });
     if (result.outcome == WriteSequence::Outcome::Aborted) {
         m_progress->end();
@@ -160,12 +150,12 @@ void RadioCommands::writeRadio()
     m_progress->pauseCursor();
     showNotices(result.notices);
     if (result.outcome == WriteSequence::Outcome::Prepared) {
-        const auto changes = ChangeList::between(sequence.radioImage(), image, m_window.state().xtal);
-        if (!confirmWrite(ChangeList::text(changes))) {
+        const auto changes = ChangeList::between(sequence.radioImage(), image, m_parts.state.xtal);
+        if (!confirmWrite(values, ChangeList::text(changes))) {
             leave(hold);
             return;
         }
-        FormReader::settleMacEntries(m_window.ui(), values);
+        FormReader::settleMacEntries(m_parts.form, values);
         m_progress->resumeCursor();
         result = sequence.commit(image, &m_backups);
         if (result.outcome == WriteSequence::Outcome::Aborted) {
@@ -175,7 +165,7 @@ void RadioCommands::writeRadio()
         m_progress->pauseCursor();
         showNotices(result.notices);
     }
-    m_window.image() = image;
+    m_parts.image = image;
     // The user reads the outcome before the radio is let go; no busy cursor over the boxes.
     // Where the radio's former configuration went is said in the box itself, not only in the
     // details, and so is the likely cause when the radio stayed silent.
@@ -187,18 +177,18 @@ void RadioCommands::writeRadio()
     // A backups folder that others could open, and was closed to them, is told in the details.
     QStringList details{result.wire, result.backupNotice};
     details.removeAll(QString());
-    Messages::show(&m_window, result.message, Messages::Buttons::Ok,
+    Messages::show(m_parts.messageParent, result.message, Messages::Buttons::Ok,
                    details.join(QStringLiteral("\n\n")), informative.join(QStringLiteral("\n\n")));
     // The radio holds the form's values now: they are what the form is compared with.
     if (result.outcome == WriteSequence::Outcome::Updated)
-        m_window.pendingChanges().referToImage(PendingChanges::Source::Radio, image);
+        m_parts.radioHolds(image);
     leave(hold);
 }
 
 void RadioCommands::leave(std::optional<CommandLock::Hold>& hold)
 {
     m_progress->resumeCursor();
-    const LinkResult left = m_window.transfer().leaveConfigurationMode();
+    const LinkResult left = m_parts.transfer.leaveConfigurationMode();
     m_progress->end();
     hold.reset();
     if (!aborted(left))

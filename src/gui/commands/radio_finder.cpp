@@ -1,5 +1,7 @@
 #include "gui/commands/radio_finder.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QInputDialog>
 #include <QPushButton>
 #include <QStatusBar>
@@ -8,9 +10,10 @@
 
 #include "core/image/image_layout.h"
 #include "core/image/image_text.h"
+#include "gui/commands/command_lock.h"
 #include "gui/commands/radio_progress.h"
-#include "gui/window/main_window.h"
-#include "gui/window/messages.h"
+#include "gui/form/messages.h"
+#include "link/serial_link.h"
 
 namespace {
 
@@ -52,12 +55,12 @@ QString firmwareOf(const RadioProbe::Found& found)
 
 } // namespace
 
-RadioFinder::RadioFinder(MainWindow& window, QPushButton& button)
-    : QObject(&window), m_window(window), m_button(button),
-      m_progress(new RadioProgress(*window.statusBar(), this))
+RadioFinder::RadioFinder(Parts parts, QPushButton& button, QObject* parent)
+    : QObject(parent), m_parts(parts), m_button(button),
+      m_progress(new RadioProgress(parts.statusBar, this))
 {
     connect(&m_button, &QPushButton::clicked, this, &RadioFinder::find);
-    connect(&m_window.commandLock(), &CommandLock::heldChanged, this,
+    connect(&m_parts.lock, &CommandLock::heldChanged, this,
             [this](bool held) { m_button.setEnabled(!held); });
     connect(&m_probe, &RadioProbe::probing, this, [this](const RadioProbe::Port& port, int rate) {
         m_progress->advance(
@@ -78,8 +81,8 @@ RadioFinder::Chooser RadioFinder::setChooser(Chooser replacement)
 QList<RadioProbe::Port> RadioFinder::ports() const
 {
     QList<RadioProbe::Port> list;
-    const QComboBox& box = *m_window.ui().Settings_Port_Box2;
-    for (const PortDirectory::Entry& entry : m_window.link().portDirectory().entries()) {
+    const QComboBox& box = m_parts.ports;
+    for (const PortDirectory::Entry& entry : m_parts.link.portDirectory().entries()) {
         if (entry.absent)
             continue;
         const QString name = entry.number <= box.count()
@@ -92,29 +95,28 @@ QList<RadioProbe::Port> RadioFinder::ports() const
 
 void RadioFinder::select(const RadioProbe::Found& found)
 {
-    auto& ui = m_window.ui();
     // The panel applies and stores each selection as the user's own would be.
-    ui.Settings_Port_Box2->setCurrentIndex(found.port.number - 1);
-    ui.Settings_Baud_Box2->setCurrentIndex(
-        ui.Settings_Baud_Box2->findText(QString::number(found.rate)));
+    m_parts.ports.setCurrentIndex(found.port.number - 1);
+    m_parts.rates.setCurrentIndex(m_parts.rates.findText(QString::number(found.rate)));
     Messages::show(
-        &m_window, tr("Found a QDM radio on %1 at %2 bit/s.").arg(found.port.name).arg(found.rate),
+        m_parts.messageParent,
+        tr("Found a QDM radio on %1 at %2 bit/s.").arg(found.port.name).arg(found.rate),
         Messages::Buttons::Ok,
         tr("MAC address: %1\nFirmware version: %2").arg(macOf(found), firmwareOf(found)));
 }
 
 void RadioFinder::find()
 {
-    std::optional<CommandLock::Hold> hold(std::in_place, m_window.commandLock());
+    std::optional<CommandLock::Hold> hold(std::in_place, m_parts.lock);
     if (!hold->held())
         return;
     // The window's own port must not be held open by an earlier failure while we search.
-    (void)m_window.link().close();
-    (void)m_window.link().takeNotices();
+    (void)m_parts.link.close();
+    (void)m_parts.link.takeNotices();
 
     const QList<RadioProbe::Port> ports = this->ports();
     bool isNumber = false;
-    const int stored = m_window.ui().Settings_Baud_Box2->currentText().toInt(&isNumber);
+    const int stored = m_parts.rates.currentText().toInt(&isNumber);
     const QList<int> rates = RadioProbe::rateOrder(isNumber ? std::optional(stored) : std::nullopt);
 
     m_progress->begin(int(ports.size() * rates.size()));
@@ -122,10 +124,9 @@ void RadioFinder::find()
     auto cancelButton = std::make_unique<QPushButton>(tr("Cancel"));
     cancelButton->setObjectName(QStringLiteral("FindCancel"));
     connect(cancelButton.get(), &QPushButton::clicked, this, &RadioFinder::cancel);
-    m_window.statusBar()->addPermanentWidget(cancelButton.get());
+    m_parts.statusBar.addPermanentWidget(cancelButton.get());
     cancelButton->show();
-    const RadioProbe::Outcome outcome =
-        m_probe.run(ports, rates, m_window.ui().Check1->isChecked());
+    const RadioProbe::Outcome outcome = m_probe.run(ports, rates, m_parts.parity.isChecked());
     cancelButton.reset();
     m_progress->end();
     hold.reset();
@@ -138,7 +139,7 @@ void RadioFinder::find()
             names.append(port.name);
         // A port that could not even be opened (a [Ports] entry naming no device, a device
         // the user may not use) is said by name, or the search looks complete.
-        Messages::show(&m_window, RadioProbe::nothingFound(names, rates), Messages::Buttons::Ok, {},
+        Messages::show(m_parts.messageParent, RadioProbe::nothingFound(names, rates), Messages::Buttons::Ok, {},
                        outcome.unopened.join(QLatin1Char('\n')));
         return;
     }
@@ -152,7 +153,7 @@ void RadioFinder::find()
                          .arg(found.port.name)
                          .arg(found.rate)
                          .arg(macOf(found), firmwareOf(found)));
-    const std::optional<int> chosen = chooser()(&m_window, items);
+    const std::optional<int> chosen = chooser()(m_parts.messageParent, items);
     if (chosen && *chosen >= 0 && *chosen < outcome.radios.size())
         select(outcome.radios.at(*chosen));
 }

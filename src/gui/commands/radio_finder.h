@@ -8,9 +8,13 @@
 
 #include "link/radio_probe.h"
 
-class MainWindow;
+class CommandLock;
+class QCheckBox;
+class QComboBox;
 class QPushButton;
+class QStatusBar;
 class RadioProgress;
+class SerialLink;
 
 // Locate Radio: searches every port of the port list at every PC rate for a radio (RadioProbe)
 // while the command lock is held, the status bar tells which port and rate are being tried
@@ -29,7 +33,21 @@ public:
     // nothing when the choice was cancelled. Tests put their own in place of the dialog.
     using Chooser = std::function<std::optional<int>(QWidget* parent, const QStringList& items)>;
 
-    RadioFinder(MainWindow& window, QPushButton& button);
+    // What the search works on, and nothing more of the window: the PC settings it reads and
+    // selects (the panel stores a selection as the user's own), the lock, the window's port,
+    // the status bar for the progress and the Cancel button, and the messages' parent.
+    struct Parts
+    {
+        CommandLock& lock;
+        SerialLink& link;
+        QComboBox& ports;  // Settings_Port_Box2
+        QComboBox& rates;  // Settings_Baud_Box2
+        QCheckBox& parity; // Check1
+        QStatusBar& statusBar;
+        QWidget* messageParent;
+    };
+
+    RadioFinder(Parts parts, QPushButton& button, QObject* parent);
     ~RadioFinder() override;
 
     void find();
@@ -41,7 +59,7 @@ private:
     [[nodiscard]] QList<RadioProbe::Port> ports() const;
     void select(const RadioProbe::Found& found);
 
-    MainWindow& m_window;
+    Parts m_parts;
     QPushButton& m_button;
     RadioProgress* m_progress;
     RadioProbe m_probe;

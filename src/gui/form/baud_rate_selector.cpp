@@ -4,8 +4,8 @@
 #include <QLineEdit>
 
 #include "core/rules/rate_math.h"
-#include "gui/window/messages.h"
-#include "gui/window/program_state.h"
+#include "gui/form/messages.h"
+#include "gui/form/program_state.h"
 
 BaudRateSelector::BaudRateSelector(QComboBox& rates, QComboBox& divisorBox, QLineEdit& timeoutBox,
                                    ProgramState& state, QWidget* messageParent, QObject* parent)

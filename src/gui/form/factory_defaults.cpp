@@ -1,59 +1,67 @@
 #include "gui/form/factory_defaults.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
 #include "core/image/parameter_image.h"
-#include "gui/commands/command_lock.h"
-#include "ui_main_window.h"
+#include "gui/form/form_controls.h"
 
 namespace FactoryDefaults {
 namespace {
 
-constexpr int ClientIndex = 1;      // CS_Box2 "Client"
-constexpr int DefaultRateIndex = 8; // KV_Baud_Comb_Box "57600"
+using Format = ParameterCatalogue::Format;
+
 constexpr quint8 ObtainedMarker = 255;
+
+// The entries with a default, of one kind of control.
+template <class Control, class Set> void each(const FormControls& form, Set set)
+{
+    for (const FormControls::Entry& entry : form.entries()) {
+        const ParameterCatalogue::Row& row = *entry.parameter;
+        if (row.factoryDefault && qobject_cast<Control*>(entry.controls.constFirst()))
+            set(row, entry.controls);
+    }
+}
 
 } // namespace
 
-void apply(Ui::MainWindow& ui, ParameterImage& image, const AppSettings::Key& key)
+void apply(const FormControls& form, ParameterImage& image, const AppSettings::Key& key)
 {
-    ui.RTSEnabled_Check->setChecked(false);
-    ui.ModemMode_Check->setChecked(false);
-    ui.ParityEnable_Check->setChecked(false);
-    ui.FullDuplex_Check->setChecked(true);
-    ui.DES_Check->setChecked(false);
-    ui.ZNMode_Check->setChecked(false);
-    ui.CS_Box2->setCurrentIndex(ClientIndex);
-
-    // The list may already stand on 57600. Its handler has to run all the same, so that the
-    // divisor and the time-out field are those of the default rate and not whatever was typed
-    // since: clearing the selection first makes the step a change.
-    if (ui.KV_Baud_Comb_Box->currentIndex() == DefaultRateIndex)
-        ui.KV_Baud_Comb_Box->setCurrentIndex(-1);
-    ui.KV_Baud_Comb_Box->setCurrentIndex(DefaultRateIndex);
-
-    ui.RFChan1->setText(QStringLiteral("16"));
-    ui.TXRetries->setText(QStringLiteral("16"));
-    ui.BCastCount->setText(QStringLiteral("4"));
-    ui.sys1->setText(QStringLiteral("1"));
-    for (QLineEdit* box : {ui.Box_DestAddr_0, ui.Box_DestAddr_1, ui.Box_DestAddr_2,
-                           ui.Box_DestAddr_3, ui.Box_DestAddr_4, ui.Box_DestAddr_5})
-        box->setText(QStringLiteral("FF"));
-    const std::array<QLineEdit*, 7> keyBoxes{ui.DES_0, ui.DES_1, ui.DES_2, ui.DES_3,
-                                             ui.DES_4, ui.DES_5, ui.DES_6};
-    for (std::size_t i = 0; i < keyBoxes.size(); ++i)
-        keyBoxes[i]->setText(QString::number(key[i]));
-    ui.Text5->setText(QStringLiteral("1"));
+    each<QCheckBox>(form, [](const ParameterCatalogue::Row& row, const QList<QWidget*>& c) {
+        qobject_cast<QCheckBox*>(c.constFirst())
+            ->setChecked(QLatin1String(row.factoryDefault) == ParameterCatalogue::onOff(true));
+    });
+    each<QComboBox>(form, [](const ParameterCatalogue::Row& row, const QList<QWidget*>& c) {
+        auto* list = qobject_cast<QComboBox*>(c.constFirst());
+        const QString value = QLatin1String(row.factoryDefault);
+        if (row.format == Format::Role) {
+            FormValues values;
+            row.putParts(values, {value});
+            list->setCurrentIndex(values.roleIndex);
+            return;
+        }
+        // The rate list may already stand on its default. Its handler has to run all the
+        // same, so that the divisor and the time-out field are those of the default rate and
+        // not whatever was typed since: clearing the selection first makes the step a change.
+        const int index = list->findText(value);
+        if (list->currentIndex() == index)
+            list->setCurrentIndex(-1);
+        list->setCurrentIndex(index);
+    });
+    each<QLineEdit>(form, [](const ParameterCatalogue::Row& row, const QList<QWidget*>& c) {
+        QString unused;
+        const QStringList parts =
+            row.parse(QLatin1String(row.factoryDefault), &unused).value_or(QStringList());
+        for (int i = 0; i < c.size(); ++i)
+            qobject_cast<QLineEdit*>(c.at(i))->setText(parts.value(i));
+    });
+    // The key's default is the user's own, from the settings.
+    const QList<QLineEdit*> keyBoxes = form.controls<QLineEdit>("key");
+    for (qsizetype i = 0; i < keyBoxes.size(); ++i)
+        keyBoxes.at(i)->setText(QString::number(key.at(std::size_t(i))));
 
     image.fill(ObtainedMarker);
-}
-
-bool show(Ui::MainWindow& ui, ParameterImage& image, CommandLock& lock, const AppSettings::Key& key)
-{
-    // A radio command in progress owns the image; replacing it underneath would mix the two.
-    const CommandLock::Hold hold(lock);
-    if (!hold.held())
-        return false;
-    apply(ui, image, key);
-    return true;
 }
 
 } // namespace FactoryDefaults

@@ -2,24 +2,18 @@
 
 #include "core/settings/app_settings.h"
 
-class CommandLock;
+class FormControls;
 class ParameterImage;
-namespace Ui {
-class MainWindow;
-}
 
 // Show Defaults: the factory configuration in the form, to start from and write to a radio.
 // The radio is not asked; the image only counts as obtained from then on (every entry 255),
-// so that Write Radio and Save to File go ahead.
+// so that Write Radio and Save to File go ahead. The window runs it only while no radio or
+// file command holds the image.
 namespace FactoryDefaults {
 
-// Sets the fields in a fixed order: the encryption box and the interface baud-rate list react
-// to being set, and the list's reaction fills the divisor and the interface time-out.
-void apply(Ui::MainWindow& ui, ParameterImage& image, const AppSettings::Key& key);
-
-// apply(), unless a radio or file command is working on the image: then nothing happens and
-// the result is false.
-bool show(Ui::MainWindow& ui, ParameterImage& image, CommandLock& lock,
-          const AppSettings::Key& key);
+// Sets the fields to the catalogue's defaults in a fixed order: the encryption box and the
+// interface baud-rate list react to being set, and the list's reaction fills the divisor and
+// the interface time-out.
+void apply(const FormControls& form, ParameterImage& image, const AppSettings::Key& key);
 
 } // namespace FactoryDefaults

@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 
-#include "gui/window/messages.h"
-#include "gui/window/program_state.h"
+#include "gui/form/messages.h"
+#include "gui/form/program_state.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ FieldEditor::FieldEditor(const ProgramState& state, QObject* parent)
 {
 }
 
-void FieldEditor::attach(QLineEdit* box, FieldRule::Field field)
+void FieldEditor::attach(QLineEdit* box, const FieldRule& rule)
 {
-    m_fields.insert(box, field);
+    m_fields.insert(box, &rule);
     // Text dropped with the mouse lands in a box without the box being entered, so it would
     // pass neither the key filter nor the check on leaving; the boxes take typed and pasted
     // text only.
@@ -66,7 +66,7 @@ bool FieldEditor::eventFilter(QObject* watched, QEvent* event)
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (found == m_fields.cend() || !box)
         return QObject::eventFilter(watched, event);
-    const FieldRule& rule = FieldRule::of(found.value());
+    const FieldRule& rule = *found.value();
 
     switch (event->type()) {
     case QEvent::FocusIn:
@@ -100,7 +100,7 @@ void FieldEditor::focusIn(QLineEdit* box, Qt::FocusReason reason)
     // behind that way is checked first, if it was edited (also when the user, having been
     // elsewhere, now comes back to it).
     if (m_savedBox && m_leavePending && m_savedBox->text() != m_savedText)
-        lostFocus(m_savedBox, FieldRule::of(m_fields.value(m_savedBox.data())));
+        lostFocus(m_savedBox, *m_fields.value(m_savedBox.data()));
     gotFocus(box);
 }
 

@@ -26,7 +26,8 @@ public:
     // The interface-timeout minimum is read from state whenever the time-out box is left.
     explicit FieldEditor(const ProgramState& state, QObject* parent = nullptr);
 
-    void attach(QLineEdit* box, FieldRule::Field field);
+    // The rule must outlive the editor: a catalogue row's.
+    void attach(QLineEdit* box, const FieldRule& rule);
 
     // The text the last entered box had when it received the focus; one for all boxes, and
     // it belongs to that box.
@@ -44,7 +45,7 @@ private:
     void lostFocus(QLineEdit* box, const FieldRule& rule);
 
     const ProgramState& m_state;
-    QHash<QObject*, FieldRule::Field> m_fields;
+    QHash<QObject*, const FieldRule*> m_fields;
     QString m_savedText;
     QPointer<QLineEdit> m_savedBox;
     // The saved box has been entered and its leave check has not run since.

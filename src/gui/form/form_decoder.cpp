@@ -1,18 +1,22 @@
 #include "gui/form/form_decoder.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 #include <array>
 
-#include "core/rules/delivery_rule.h"
 #include "core/image/image_decoder.h"
 #include "core/image/image_layout.h"
 #include "core/image/image_text.h"
 #include "core/image/parameter_image.h"
+#include "core/rules/delivery_rule.h"
 #include "core/rules/rate_math.h"
-#include "gui/window/messages.h"
-#include "gui/window/program_state.h"
-#include "ui_main_window.h"
+#include "gui/form/form_controls.h"
+#include "gui/form/messages.h"
+#include "gui/form/program_state.h"
 
 using namespace ImageLayout;
 
@@ -34,32 +38,20 @@ void showValue(QLineEdit* box, const QString& text)
 
 } // namespace
 
-FormDecoder::FormDecoder(Ui::MainWindow& ui, const ParameterImage& image, const ProgramState& state,
-                         QWidget* messageParent)
-    : m_ui(ui), m_image(image), m_state(state), m_messageParent(messageParent)
+FormDecoder::FormDecoder(const FormControls& form, const ParameterImage& image,
+                         const ProgramState& state, QWidget* messageParent)
+    : m_form(form), m_image(image), m_state(state), m_messageParent(messageParent)
 {
 }
 
 bool FormDecoder::decode()
 {
     using Step = bool (FormDecoder::*)();
-    static constexpr std::array<Step, 17> Steps{&FormDecoder::role,
-                                                &FormDecoder::encryption,
-                                                &FormDecoder::firmware,
-                                                &FormDecoder::macAddress,
-                                                &FormDecoder::interfaceTimeout,
-                                                &FormDecoder::baudRate,
-                                                &FormDecoder::timeoutForRate,
-                                                &FormDecoder::channelAndSystem,
-                                                &FormDecoder::key,
-                                                &FormDecoder::znMode,
-                                                &FormDecoder::nodeNumber,
-                                                &FormDecoder::retries,
-                                                &FormDecoder::optionsB,
-                                                &FormDecoder::modeBytes,
-                                                &FormDecoder::divisor,
-                                                &FormDecoder::destination,
-                                                &FormDecoder::delivery};
+    static constexpr std::array<Step, 12> Steps{
+        &FormDecoder::role,       &FormDecoder::encryption,       &FormDecoder::firmware,
+        &FormDecoder::macAddress, &FormDecoder::interfaceTimeout, &FormDecoder::baudRate,
+        &FormDecoder::timeoutForRate, &FormDecoder::boxes,        &FormDecoder::options,
+        &FormDecoder::divisor,    &FormDecoder::addresses,        &FormDecoder::delivery};
 
     for (const Step step : Steps) {
         if (!(this->*step)()) {
@@ -83,19 +75,21 @@ bool FormDecoder::role()
     const auto index = role ? ImageDecoder::roleIndex(*role) : std::nullopt;
     if (!index)
         return false;
-    m_ui.CS_Box2->setCurrentIndex(*index);
+    m_form.control<QComboBox>("role")->setCurrentIndex(*index);
     return true;
 }
 
 bool FormDecoder::encryption()
 {
-    const auto flags = m_image.at(OptionsA);
+    const ParameterCatalogue::Bits bits = m_form.at("data_encryption").parameter->bits.constFirst();
+    const auto flags = m_image.at(bits.address);
     if (!flags)
         return false;
     // Set twice on purpose: the box's change handling then runs on every decode that
     // leaves encryption off, so the key's colours always follow the radio.
-    m_ui.DES_Check->setChecked(true);
-    m_ui.DES_Check->setChecked((*flags & EncryptionBit) != 0);
+    auto* check = m_form.control<QCheckBox>("data_encryption");
+    check->setChecked(true);
+    check->setChecked((*flags & bits.mask) != 0);
     return true;
 }
 
@@ -104,7 +98,8 @@ bool FormDecoder::firmware()
     const auto bytes = m_image.bytes(FirmwareStart, FirmwareLength);
     if (!bytes)
         return false;
-    m_ui.Firmware_Label->setText(tr("&Firmware Version:  ") + ImageText::firmwareText(*bytes));
+    m_form.control<QLabel>("firmware_version")
+        ->setText(tr("&Firmware Version:  ") + ImageText::firmwareText(*bytes));
     return true;
 }
 
@@ -113,13 +108,13 @@ bool FormDecoder::macAddress()
     const auto bytes = m_image.bytes(MacStart, MacLength);
     if (!bytes)
         return false;
-    m_ui.MAC_Label->setText(tr("&MAC Address:  ") + ImageText::macText(*bytes));
+    m_form.at("mac_address").caption->setText(tr("&MAC Address:  ") + ImageText::macText(*bytes));
     return true;
 }
 
 bool FormDecoder::interfaceTimeout()
 {
-    showValue(m_ui.InterfaceTimeout_Box, decimalText(InterfaceTimeout));
+    showValue(m_form.control<QLineEdit>("interface_timeout"), decimalText(InterfaceTimeout));
     return true;
 }
 
@@ -128,7 +123,7 @@ bool FormDecoder::baudRate()
     const auto divisor = m_image.at(BaudDivisor);
     if (!divisor)
         return false;
-    QComboBox& list = *m_ui.KV_Baud_Comb_Box;
+    QComboBox& list = *m_form.control<QComboBox>("interface_baud_rate");
     // Only the ten standard entries take part in the match, never an extra one.
     const RateMath::ListEntry entry = RateMath::entryForDivisor(m_state.xtal, *divisor);
     if (entry.standardIndex) {
@@ -160,94 +155,84 @@ bool FormDecoder::timeoutForRate()
     const auto timeout = m_image.at(InterfaceTimeout);
     if (!timeout)
         return true; // nothing of the radio's to keep
-    const QString rate = m_ui.KV_Baud_Comb_Box->currentText();
+    const QString rate = m_form.control<QComboBox>("interface_baud_rate")->currentText();
     // 0 when the crystal cannot reach the rate: then there is no minimum to raise to.
     const int minimum = RateMath::minimumTimeoutFor(m_state.xtal, rate);
+    auto* box = m_form.control<QLineEdit>("interface_timeout");
     if (*timeout < minimum) {
-        showValue(m_ui.InterfaceTimeout_Box, QString::number(minimum));
+        showValue(box, QString::number(minimum));
         m_raisedFor = rate.trimmed();
     } else {
-        showValue(m_ui.InterfaceTimeout_Box, QString::number(*timeout));
+        showValue(box, QString::number(*timeout));
     }
     return true;
 }
 
-bool FormDecoder::channelAndSystem()
+bool FormDecoder::boxes()
 {
-    showValue(m_ui.RFChan1, decimalText(RfChannel));
-    showValue(m_ui.sys1, decimalText(SystemId));
+    // Every decimal box after the rate, so that the rate list's reaction cannot overwrite
+    // them; the time-out was shown before it. The node number is shown whether or not ZN mode
+    // is on.
+    using Format = ParameterCatalogue::Format;
+    const QLineEdit* timeout = m_form.control<QLineEdit>("interface_timeout");
+    for (const FormControls::Entry& entry : m_form.entries()) {
+        const ParameterCatalogue::Row& row = *entry.parameter;
+        if (row.format != Format::Number && row.format != Format::NodeNumber &&
+            row.format != Format::DecimalList)
+            continue;
+        for (int i = 0; i < entry.controls.size(); ++i) {
+            auto* box = qobject_cast<QLineEdit*>(entry.controls.at(i));
+            if (box != timeout)
+                showValue(box, decimalText(row.bits.at(i).address));
+        }
+    }
     return true;
 }
 
-bool FormDecoder::key()
+bool FormDecoder::addresses()
 {
-    QLineEdit* const boxes[KeyLength] = {m_ui.DES_0, m_ui.DES_1, m_ui.DES_2, m_ui.DES_3,
-                                         m_ui.DES_4, m_ui.DES_5, m_ui.DES_6};
-    for (int i = 0; i < KeyLength; ++i)
-        showValue(boxes[i], decimalText(KeyStart + i));
+    for (const FormControls::Entry& entry : m_form.entries()) {
+        const ParameterCatalogue::Row& row = *entry.parameter;
+        if (row.format != ParameterCatalogue::Format::HexBytes)
+            continue;
+        QList<quint8> bytes;
+        for (const ParameterCatalogue::Bits& bits : row.bits) {
+            const auto value = m_image.at(bits.address);
+            if (!value)
+                return false;
+            bytes.append(*value);
+        }
+        for (int i = 0; i < entry.controls.size(); ++i)
+            showValue(qobject_cast<QLineEdit*>(entry.controls.at(i)),
+                      ImageText::hexByte(bytes.at(i)));
+    }
     return true;
 }
 
-bool FormDecoder::znMode()
+bool FormDecoder::options()
 {
-    const auto mode = m_image.at(ZnMode);
-    if (!mode)
-        return false;
-    m_ui.ZNMode_Check->setChecked(ImageDecoder::modeOn(*mode));
-    return true;
-}
-
-bool FormDecoder::nodeNumber()
-{
-    showValue(m_ui.Text5, decimalText(NodeNumber));
-    return true;
-}
-
-bool FormDecoder::retries()
-{
-    showValue(m_ui.TXRetries, decimalText(TxRetries));
-    showValue(m_ui.BCastCount, decimalText(BroadcastAttempts));
-    return true;
-}
-
-bool FormDecoder::optionsB()
-{
-    const auto flags = m_image.at(OptionsB);
-    if (!flags)
-        return false;
-    m_ui.RTSEnabled_Check->setChecked((*flags & RtsEnableBit) != 0);
-    m_ui.FullDuplex_Check->setChecked((*flags & FullDuplexBit) != 0);
-    return true;
-}
-
-bool FormDecoder::modeBytes()
-{
-    const auto modem = m_image.at(ModemMode);
-    const auto parity = m_image.at(ParityEnable);
-    if (!modem || !parity)
-        return false;
-    m_ui.ModemMode_Check->setChecked(ImageDecoder::modeOn(*modem));
-    m_ui.ParityEnable_Check->setChecked(ImageDecoder::modeOn(*parity));
+    // The check boxes besides the encryption's: option bits, and mode bytes that are on only
+    // as 227.
+    for (const FormControls::Entry& entry : m_form.entries()) {
+        const ParameterCatalogue::Row& row = *entry.parameter;
+        auto* check = qobject_cast<QCheckBox*>(entry.controls.constFirst());
+        if (row.format != ParameterCatalogue::Format::OnOff ||
+            check == m_form.control<QCheckBox>("data_encryption"))
+            continue;
+        const ParameterCatalogue::Bits bits = row.bits.constFirst();
+        const auto value = m_image.at(bits.address);
+        if (!value)
+            return false;
+        check->setChecked(bits.mask == 0xFF ? ImageDecoder::modeOn(*value)
+                                            : (*value & bits.mask) != 0);
+    }
     return true;
 }
 
 bool FormDecoder::divisor()
 {
     // The radio's own divisor, whatever the baud-rate handling made of the selection.
-    m_ui.KV_BaudBox0->setEditText(decimalText(BaudDivisor));
-    return true;
-}
-
-bool FormDecoder::destination()
-{
-    const auto bytes = m_image.bytes(DestAddrStart, DestAddrLength);
-    if (!bytes)
-        return false;
-    QLineEdit* const boxes[DestAddrLength] = {m_ui.Box_DestAddr_0, m_ui.Box_DestAddr_1,
-                                              m_ui.Box_DestAddr_2, m_ui.Box_DestAddr_3,
-                                              m_ui.Box_DestAddr_4, m_ui.Box_DestAddr_5};
-    for (int i = 0; i < DestAddrLength; ++i)
-        showValue(boxes[i], ImageText::hexByte(static_cast<quint8>(bytes->at(i))));
+    m_form.control<QComboBox>("interface_baud_divisor")->setEditText(decimalText(BaudDivisor));
     return true;
 }
 
@@ -263,6 +248,6 @@ bool FormDecoder::delivery()
     if (!inputs)
         return false;
     if (const auto delivery = DeliveryRule::delivery(*inputs))
-        m_ui.Delivery_Label->setText(DeliveryRule::caption(*delivery));
+        m_form.control<QLabel>("rf_delivery")->setText(DeliveryRule::caption(*delivery));
     return true;
 }

@@ -2,12 +2,10 @@
 
 #include <QCoreApplication>
 
+class FormControls;
 class ParameterImage;
 class QWidget;
 struct ProgramState;
-namespace Ui {
-class MainWindow;
-}
 
 // Shows the parameter image in the main window's form: every parameter field, check box and
 // list, and the firmware, MAC and RF-delivery captions. It reads the image and never changes
@@ -21,7 +19,7 @@ class FormDecoder
     Q_DECLARE_TR_FUNCTIONS(FormDecoder)
 
 public:
-    FormDecoder(Ui::MainWindow& ui, const ParameterImage& image, const ProgramState& state,
+    FormDecoder(const FormControls& form, const ParameterImage& image, const ProgramState& state,
                 QWidget* messageParent);
 
     // True when every step ran. Otherwise the step that met a value it cannot show, and every
@@ -41,21 +39,16 @@ private:
     bool interfaceTimeout();
     bool baudRate();
     bool timeoutForRate();
-    bool channelAndSystem();
-    bool key();
-    bool znMode();
-    bool nodeNumber();
-    bool retries();
-    bool optionsB();
-    bool modeBytes();
+    bool boxes();
+    bool options();
     bool divisor();
-    bool destination();
+    bool addresses();
     bool delivery();
 
     // An entry as the fields show it: decimal, or empty while the entry is unset.
     [[nodiscard]] QString decimalText(int address) const;
 
-    Ui::MainWindow& m_ui;
+    const FormControls& m_form;
     const ParameterImage& m_image;
     const ProgramState& m_state;
     QWidget* m_messageParent;

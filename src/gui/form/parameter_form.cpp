@@ -1,41 +1,37 @@
 #include "gui/form/parameter_form.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
 #include "gui/form/control_key_tracker.h"
 #include "gui/form/encryption_colours.h"
 #include "gui/form/field_editor.h"
+#include "gui/form/form_controls.h"
 #include "gui/form/mac_edit_toggle.h"
 #include "gui/form/range_hint.h"
-#include "ui_main_window.h"
 
-ParameterForm::ParameterForm(Ui::MainWindow& ui, const ProgramState& state, QWidget* window)
+ParameterForm::ParameterForm(const FormControls& form, const ProgramState& state, QWidget* window)
     : QObject(window)
 {
-    using F = FieldRule::Field;
+    // Every box of a parameter with a rule is edited by that rule, and shows its range in
+    // the hint inside it where it has one.
     auto* editor = new FieldEditor(state, this);
-    editor->attach(ui.RFChan1, F::RfChannel);
-    editor->attach(ui.TXRetries, F::TxRetries);
-    editor->attach(ui.BCastCount, F::BroadcastAttempts);
-    editor->attach(ui.sys1, F::SystemId);
-    editor->attach(ui.Text5, F::NodeNumber);
-    editor->attach(ui.InterfaceTimeout_Box, F::InterfaceTimeout);
-    const QList<QLineEdit*> key{ui.DES_0, ui.DES_1, ui.DES_2, ui.DES_3,
-                                ui.DES_4, ui.DES_5, ui.DES_6};
-    for (QLineEdit* box : key)
-        editor->attach(box, F::EncryptionKey);
-    for (QLineEdit* box : {ui.Box_DestAddr_0, ui.Box_DestAddr_1, ui.Box_DestAddr_2,
-                           ui.Box_DestAddr_3, ui.Box_DestAddr_4, ui.Box_DestAddr_5})
-        editor->attach(box, F::DestinationAddress);
-    const std::array<QLineEdit*, 3> mac{ui.MAC_0, ui.MAC_1, ui.MAC_2};
-    for (QLineEdit* box : mac)
-        editor->attach(box, F::Mac);
+    for (const FormControls::Entry& entry : form.entries()) {
+        if (!entry.parameter->rule)
+            continue;
+        for (QWidget* control : entry.controls) {
+            if (auto* box = qobject_cast<QLineEdit*>(control))
+                editor->attach(box, *entry.parameter->rule);
+        }
+        if (entry.hint)
+            new RangeHint(entry.hint, qobject_cast<QLineEdit*>(entry.controls.constFirst()), this);
+    }
 
+    const QList<QLineEdit*> mac = form.controls<QLineEdit>("mac_address");
     auto* controlKeys = new ControlKeyTracker(window, this);
-    new MacEditToggle(*controlKeys, ui.MAC_Label, mac, this);
-    new EncryptionColours(ui.DES_Check, ui.Label3, key, this);
-
-    new RangeHint(ui.Text1, ui.RFChan1, this);
-    new RangeHint(ui.Text2, ui.TXRetries, this);
-    new RangeHint(ui.Text3, ui.BCastCount, this);
-    new RangeHint(ui.Text4, ui.sys1, this);
-    new RangeHint(ui.Text6, ui.Text5, this);
+    new MacEditToggle(*controlKeys, form.at("mac_address").caption,
+                      {mac.at(0), mac.at(1), mac.at(2)}, this);
+    new EncryptionColours(form.control<QCheckBox>("data_encryption"), form.at("key").caption,
+                          form.controls<QLineEdit>("key"), this);
 }

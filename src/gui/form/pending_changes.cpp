@@ -1,103 +1,45 @@
 #include "gui/form/pending_changes.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStatusBar>
 
 #include "core/image/image_decoder.h"
-#include "core/image/image_encoder.h"
 #include "core/image/image_layout.h"
 #include "core/image/image_text.h"
 #include "gui/form/change_mark.h"
+#include "gui/form/form_controls.h"
 #include "gui/form/form_reader.h"
-#include "gui/window/program_state.h"
-#include "ui_main_window.h"
+#include "gui/form/program_state.h"
 
-namespace {
-
-// The parameters, each counted once however many controls it has.
-enum Parameter
-{
-    RfChannel,
-    TxRetries,
-    BroadcastAttempts,
-    SystemId,
-    Destination,
-    Key,
-    Rate,
-    Divisor,
-    Timeout,
-    Role,
-    NodeNumber,
-    RtsEnable,
-    ModemMode,
-    Parity,
-    FullDuplex,
-    Encryption,
-    ZnMode,
-    Mac,
-};
-
-QString onOff(bool on)
-{
-    return on ? PendingChanges::tr("on") : PendingChanges::tr("off");
-}
-
-} // namespace
-
-PendingChanges::PendingChanges(Ui::MainWindow& ui, const ProgramState& state, QStatusBar& statusBar,
-                               QObject* parent)
-    : QObject(parent), m_ui(ui), m_state(state), m_status(new QLabel(&statusBar))
+PendingChanges::PendingChanges(const FormControls& form, const ProgramState& state,
+                               QStatusBar& statusBar, QObject* parent)
+    : QObject(parent), m_form(form), m_state(state), m_status(new QLabel(&statusBar))
 {
     m_status->setObjectName(QStringLiteral("PendingStatus"));
     statusBar.addPermanentWidget(m_status);
     m_status->hide();
 
-    using F = FormValues;
-    watch(ui.RFChan1, RfChannel, [](const F& f) { return f.rfChannel; });
-    watch(ui.TXRetries, TxRetries, [](const F& f) { return f.txRetries; });
-    watch(ui.BCastCount, BroadcastAttempts, [](const F& f) { return f.broadcastAttempts; });
-    watch(ui.sys1, SystemId, [](const F& f) { return f.systemId; });
-    const QList<QLineEdit*> dest{ui.Box_DestAddr_0, ui.Box_DestAddr_1, ui.Box_DestAddr_2,
-                                 ui.Box_DestAddr_3, ui.Box_DestAddr_4, ui.Box_DestAddr_5};
-    for (int i = 0; i < dest.size(); ++i)
-        watch(dest[i], Destination, [i](const F& f) { return f.destAddr.at(i); });
-    const QList<QLineEdit*> key{ui.DES_0, ui.DES_1, ui.DES_2, ui.DES_3,
-                                ui.DES_4, ui.DES_5, ui.DES_6};
-    for (int i = 0; i < key.size(); ++i)
-        watch(key[i], Key, [i](const F& f) { return f.key.at(i); });
-    watch(ui.KV_Baud_Comb_Box, Rate, [](const F& f) { return f.rateText.trimmed(); });
-    watch(ui.KV_BaudBox0, Divisor, [](const F& f) { return f.divisor; });
-    watch(ui.InterfaceTimeout_Box, Timeout, [](const F& f) { return f.interfaceTimeout; });
-    QComboBox* roles = ui.CS_Box2;
-    watch(roles, Role, [roles](const F& f) {
-        return f.roleIndex < 0 ? PendingChanges::tr("(none)") : roles->itemText(f.roleIndex);
-    });
-    watch(ui.Text5, NodeNumber, [](const F& f) { return f.nodeNumber; });
-    watch(ui.RTSEnabled_Check, RtsEnable, [](const F& f) { return onOff(f.rtsEnabled); });
-    watch(ui.ModemMode_Check, ModemMode, [](const F& f) { return onOff(f.modemMode); });
-    watch(ui.ParityEnable_Check, Parity, [](const F& f) { return onOff(f.parityEnable); });
-    watch(ui.FullDuplex_Check, FullDuplex, [](const F& f) { return onOff(f.fullDuplex); });
-    watch(ui.DES_Check, Encryption, [](const F& f) { return onOff(f.encryption); });
-    watch(ui.ZNMode_Check, ZnMode, [](const F& f) { return onOff(f.znMode); });
-    // A MAC box holds a new value for its byte only while it is shown and filled.
-    const QList<QLineEdit*> mac{ui.MAC_0, ui.MAC_1, ui.MAC_2};
-    for (int k = 0; k < mac.size(); ++k) {
-        watch(
-            mac[k], Mac,
-            [k](const F& f) {
-                const FormValues::MacEntry& entry = f.mac.at(k);
-                return ImageEncoder::takesMacEntry(entry) ? entry.text.toUpper() : QString();
-            },
-            true);
-        mac[k]->installEventFilter(this);
+    // Every control of every parameter the form holds, each its part of the value.
+    for (const FormControls::Entry& entry : form.entries()) {
+        if (!entry.parameter->formParts)
+            continue;
+        for (int part = 0; part < entry.controls.size(); ++part)
+            watch(entry.controls.at(part), *entry.parameter, part);
     }
 }
 
-void PendingChanges::watch(QWidget* widget, int parameter,
-                           std::function<QString(const FormValues&)> value, bool entry)
+void PendingChanges::watch(QWidget* widget, const ParameterCatalogue::Row& parameter, int part)
 {
-    m_watched.append({widget, parameter, widget->toolTip(), std::move(value), entry});
+    // A MAC box holds a new value for its byte only while it is shown and filled; one that
+    // is put away or brought back changes what a write would do.
+    const bool entry = parameter.format == ParameterCatalogue::Format::MacAddress;
+    if (entry)
+        widget->installEventFilter(this);
+    m_watched.append({widget, &parameter, part, widget->toolTip(), entry});
     if (auto* box = qobject_cast<QLineEdit*>(widget))
         connect(box, &QLineEdit::textChanged, this, &PendingChanges::update);
     else if (auto* check = qobject_cast<QCheckBox*>(widget))
@@ -138,7 +80,7 @@ void PendingChanges::referToForm(Source source)
 {
     // The defaults are shown as they are; nothing was raised.
     m_raised.reset();
-    setReference(source, FormReader::read(m_ui, m_state.multiBuild));
+    setReference(source, FormReader::read(m_form, m_state.multiBuild));
 }
 
 void PendingChanges::noteRaisedTimeout(const QString& rate)
@@ -146,7 +88,7 @@ void PendingChanges::noteRaisedTimeout(const QString& rate)
     if (rate.isEmpty())
         m_raised.reset();
     else
-        m_raised = RaisedTimeout{rate, m_ui.InterfaceTimeout_Box->text()};
+        m_raised = RaisedTimeout{rate, m_form.control<QLineEdit>("interface_timeout")->text()};
     update();
 }
 
@@ -164,6 +106,17 @@ bool PendingChanges::isMarked(const QWidget* widget) const
             return w.marked;
     }
     return false;
+}
+
+QString PendingChanges::shown(const Watched& watched, const QString& value)
+{
+    // The role list names its entries in its own words ("Server").
+    if (watched.parameter->format != ParameterCatalogue::Format::Role)
+        return value;
+    FormValues values;
+    watched.parameter->putParts(values, {value});
+    const auto* list = qobject_cast<const QComboBox*>(watched.widget);
+    return values.roleIndex < 0 || !list ? tr("(none)") : list->itemText(values.roleIndex);
 }
 
 QString PendingChanges::referenceLine(const QString& value) const
@@ -184,26 +137,28 @@ void PendingChanges::update()
 {
     if (!m_reference)
         return;
-    const FormValues now = FormReader::read(m_ui, m_state.multiBuild);
+    const FormValues now = FormReader::read(m_form, m_state.multiBuild);
     // Once the user changes the time-out or the rate, the decode's reason no longer applies.
     if (m_raised &&
         (now.interfaceTimeout != m_raised->timeout || now.rateText.trimmed() != m_raised->rate))
         m_raised.reset();
-    QList<int> differing;
+    const ParameterCatalogue::Row& nodeNumber = ParameterCatalogue::at(u"node_number");
+    const ParameterCatalogue::Row& timeout = ParameterCatalogue::at(u"interface_timeout");
+    QList<const ParameterCatalogue::Row*> differing;
     for (Watched& w : m_watched) {
-        const QString current = w.value(now);
-        const QString reference = w.value(*m_reference);
+        const QString current = w.parameter->formParts(now).value(w.part);
+        const QString reference = w.parameter->formParts(*m_reference).value(w.part);
         // Outside ZN mode the node number is neither written nor saved; its box then shows
         // the last MAC byte, and a different number there changes nothing.
-        const bool ignored = w.parameter == NodeNumber && !now.znMode;
+        const bool ignored = w.parameter == &nodeNumber && !now.znMode;
         const bool marked = current != reference && !(w.entry && current.isEmpty()) && !ignored;
         if (marked && !differing.contains(w.parameter))
             differing.append(w.parameter);
         if (marked != w.marked)
             ChangeMark::apply(w.widget, marked);
         w.marked = marked;
-        QString line = referenceLine(reference);
-        if (w.parameter == Timeout && m_raised)
+        QString line = referenceLine(shown(w, reference));
+        if (w.parameter == &timeout && m_raised)
             line +=
                 QLatin1Char('\n') + tr("Raised to the minimum for %1 bit/s").arg(m_raised->rate);
         const QString tip = !marked           ? w.tip

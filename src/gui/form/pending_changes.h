@@ -4,19 +4,17 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 #include "core/image/form_values.h"
+#include "core/image/parameter_catalogue.h"
 
+class FormControls;
 class ParameterImage;
 class QLabel;
 class QStatusBar;
 class QWidget;
 struct ProgramState;
-namespace Ui {
-class MainWindow;
-}
 
 // The form's pending changes: every field, check box and list whose value differs from the
 // reference, the configuration the form was last filled from (a read, a loaded file, the
@@ -35,7 +33,7 @@ public:
         Defaults, // Show Defaults
     };
 
-    PendingChanges(Ui::MainWindow& ui, const ProgramState& state, QStatusBar& statusBar,
+    PendingChanges(const FormControls& form, const ProgramState& state, QStatusBar& statusBar,
                    QObject* parent);
 
     // The image as the form shows it becomes the reference: after Read Radio, Load File and
@@ -58,24 +56,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // One control and how to find its value among the form's values.
+    // One control, its parameter and its part of the parameter's value.
     struct Watched
     {
         QWidget* widget = nullptr;
-        int parameter = 0;
-        QString tip; // the control's own tool tip
-        std::function<QString(const FormValues&)> value;
+        const ParameterCatalogue::Row* parameter = nullptr;
+        int part = 0;
+        QString tip;        // the control's own tool tip
         bool entry = false; // a MAC entry box: an empty box changes nothing
         bool marked = false;
     };
 
-    void watch(QWidget* widget, int parameter, std::function<QString(const FormValues&)> value,
-               bool entry = false);
+    void watch(QWidget* widget, const ParameterCatalogue::Row& parameter, int part);
     void setReference(Source source, const FormValues& reference);
     void update();
+    // A control's part of a value as the control itself shows it.
+    [[nodiscard]] static QString shown(const Watched& watched, const QString& value);
     [[nodiscard]] QString referenceLine(const QString& value) const;
 
-    Ui::MainWindow& m_ui;
+    const FormControls& m_form;
     const ProgramState& m_state;
     QLabel* m_status;
     QList<Watched> m_watched;

@@ -4,7 +4,7 @@
 #include <QWindow>
 
 #include "core/settings/app_settings.h"
-#include "gui/window/messages.h"
+#include "gui/form/messages.h"
 #include "gui/window/twip_geometry.h"
 #include "ui_about_window.h"
 

@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "gui/form/form_controls.h"
 #include "ui_main_window.h"
 
 namespace {
@@ -42,39 +43,32 @@ void describeHint(QLineEdit* hint, QLineEdit* field)
 
 } // namespace
 
-void AccessibleNames::apply(Ui::MainWindow& ui)
+void AccessibleNames::apply(Ui::MainWindow& ui, const FormControls& form)
 {
     const std::pair<QWidget*, QLabel*> captioned[]{
         {ui.Settings_Port_Box2, ui.Label13},
         {ui.Settings_Baud_Box2, ui.Label12},
         {ui.Combo2, ui.Label14},
-        {ui.RFChan1, ui.Label35},
-        {ui.TXRetries, ui.Label4},
-        {ui.BCastCount, ui.Label5},
-        {ui.sys1, ui.Label25},
-        {ui.KV_Baud_Comb_Box, ui.Label6},
-        {ui.InterfaceTimeout_Box, ui.Label2},
-        {ui.CS_Box2, ui.CS_Label2},
-        {ui.Text5, ui.Label8},
     };
     for (const auto& [field, caption] : captioned)
         field->setAccessibleName(spoken(caption));
+    // A parameter of one box or list says its caption; its range hint, its range.
+    for (const FormControls::Entry& entry : form.entries()) {
+        if (entry.caption && entry.controls.size() == 1)
+            entry.controls.constFirst()->setAccessibleName(spoken(entry.caption));
+    }
 
     auto tr = [](const char* text) { return QCoreApplication::translate("AccessibleNames", text); };
-    nameBytes({ui.Box_DestAddr_0, ui.Box_DestAddr_1, ui.Box_DestAddr_2, ui.Box_DestAddr_3,
-               ui.Box_DestAddr_4, ui.Box_DestAddr_5},
-              tr("Destination address"), 1, 6);
-    nameBytes({ui.DES_0, ui.DES_1, ui.DES_2, ui.DES_3, ui.DES_4, ui.DES_5, ui.DES_6},
-              tr("Data encryption key"), 1, 7);
+    nameBytes(form.controls<QLineEdit>("destination_address"), tr("Destination address"), 1, 6);
+    nameBytes(form.controls<QLineEdit>("key"), tr("Data encryption key"), 1, 7);
     // The boxes take the last three of the six bytes of the MAC address.
-    nameBytes({ui.MAC_0, ui.MAC_1, ui.MAC_2}, tr("MAC address"), 4, 6);
+    nameBytes(form.controls<QLineEdit>("mac_address"), tr("MAC address"), 4, 6);
     // Never shown, but present: the interface baud divisor behind the baud-rate list.
     ui.KV_BaudBox0->setAccessibleName(tr("Interface baud divisor"));
     ui.KV_BaudBox0->lineEdit()->setAccessibleName(ui.KV_BaudBox0->accessibleName());
 
-    describeHint(ui.Text1, ui.RFChan1);
-    describeHint(ui.Text2, ui.TXRetries);
-    describeHint(ui.Text3, ui.BCastCount);
-    describeHint(ui.Text4, ui.sys1);
-    describeHint(ui.Text6, ui.Text5);
+    for (const FormControls::Entry& entry : form.entries()) {
+        if (entry.hint)
+            describeHint(entry.hint, qobject_cast<QLineEdit*>(entry.controls.constFirst()));
+    }
 }

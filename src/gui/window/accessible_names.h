@@ -1,5 +1,6 @@
 #pragma once
 
+class FormControls;
 namespace Ui {
 class MainWindow;
 }
@@ -10,6 +11,6 @@ class MainWindow;
 // reads its range, which its field also gives as its description.
 namespace AccessibleNames {
 
-void apply(Ui::MainWindow& ui);
+void apply(Ui::MainWindow& ui, const FormControls& form);
 
 } // namespace AccessibleNames

@@ -4,7 +4,7 @@
 #include <QDir>
 
 #include "gui/window/manual_location.h"
-#include "gui/window/messages.h"
+#include "gui/form/messages.h"
 
 void HelpMessage::show(QWidget* parent)
 {

@@ -7,18 +7,19 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "gui/commands/parameter_files.h"
+#include "gui/commands/radio_commands.h"
+#include "gui/commands/radio_finder.h"
 #include "gui/form/baud_rate_selector.h"
-#include "gui/form/parameter_form.h"
 #include "gui/form/factory_defaults.h"
 #include "gui/form/form_decoder.h"
+#include "gui/form/parameter_form.h"
 #include "gui/form/pending_changes.h"
 #include "gui/window/about_window.h"
 #include "gui/window/accessible_names.h"
 #include "gui/window/app_icon.h"
-#include "gui/commands/parameter_files.h"
-#include "gui/commands/radio_commands.h"
-#include "gui/commands/radio_finder.h"
 #include "gui/window/extras_layout.h"
+#include "gui/window/form_control_map.h"
 #include "gui/window/help_message.h"
 #include "gui/window/pc_settings_panel.h"
 #include "gui/window/port_list.h"
@@ -30,6 +31,7 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     : QMainWindow(parent), m_settings(applicationName), m_timer3(this)
 {
     m_ui.setupUi(this);
+    m_form = FormControlMap::build(m_ui);
     // The window is as large as its contents; the parameter form has a fixed size. Nothing
     // to maximise or drag larger, then: the window manager is told so.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -39,7 +41,7 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     statusBar()->setSizeGripEnabled(false);
     TwipGeometry::placeDescendants(*m_ui.centralWidget);
     setUpHintBoxes();
-    AccessibleNames::apply(m_ui);
+    AccessibleNames::apply(m_ui, m_form);
 
     m_timer3.setObjectName(QStringLiteral("Timer3"));
     m_timer3.setSingleShot(true);
@@ -47,11 +49,18 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
 
     m_baudRate = new BaudRateSelector(*m_ui.KV_Baud_Comb_Box, *m_ui.KV_BaudBox0,
                                       *m_ui.InterfaceTimeout_Box, m_state, this, this);
-    new ParameterForm(m_ui, m_state, this);
-    m_pending = new PendingChanges(m_ui, m_state, *statusBar(), this);
+    new ParameterForm(m_form, m_state, this);
+    m_pending = new PendingChanges(m_form, m_state, *statusBar(), this);
     connect(m_ui.Command2, &QPushButton::clicked, this, [this] {
-        if (FactoryDefaults::show(m_ui, m_image, m_commandLock, m_settings.defaultKey()))
-            m_pending->referToForm(PendingChanges::Source::Defaults);
+        // A radio command in progress owns the image; replacing it underneath would mix the
+        // two.
+        {
+            const CommandLock::Hold hold(m_commandLock);
+            if (!hold.held())
+                return;
+            FactoryDefaults::apply(m_form, m_image, m_settings.defaultKey());
+        }
+        m_pending->referToForm(PendingChanges::Source::Defaults);
     });
     // Before load: the selections that loading makes reach the panel, which ignores them.
     m_pcSettings = new PcSettingsPanel(
@@ -59,10 +68,25 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
         m_settings, m_link, m_timer3, this);
     connect(this, &MainWindow::activated, m_pcSettings, &PcSettingsPanel::apply);
     connect(this, &MainWindow::unloading, this, &MainWindow::unload);
-    auto* radio = new RadioCommands(*this);
+    auto* radio =
+        new RadioCommands({m_image, m_state, m_commandLock, m_link, m_transfer, m_form,
+                           *statusBar(), this, [this] { return decodeImage(); },
+                           [this](const ParameterImage& image) {
+                               m_pending->referToImage(PendingChanges::Source::Radio, image);
+                           }},
+                          this);
+    // While a command holds the image, the other radio and file commands are refused and
+    // their buttons disabled.
+    connect(&m_commandLock, &CommandLock::heldChanged, this, [this](bool held) {
+        for (QPushButton* button :
+             {m_ui.Button_Read, m_ui.Button_Write, m_ui.Command4_1, m_ui.Command3_1, m_ui.Command2})
+            button->setEnabled(!held);
+    });
     connect(m_ui.Button_Read, &QPushButton::clicked, radio, &RadioCommands::readRadio);
     connect(m_ui.Button_Write, &QPushButton::clicked, radio, &RadioCommands::writeRadio);
-    m_finder = new RadioFinder(*this, *m_ui.Button_Find);
+    m_finder = new RadioFinder({m_commandLock, m_link, *m_ui.Settings_Port_Box2,
+                                *m_ui.Settings_Baud_Box2, *m_ui.Check1, *statusBar(), this},
+                               *m_ui.Button_Find, this);
 
     m_files = new ParameterFiles(
         m_image, m_commandLock,
@@ -71,7 +95,7 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
             m_pending->referToImage(PendingChanges::Source::File, m_image);
         },
         [this](ParameterImage& image) {
-            return CheckedEncoder::encode(FormReader::read(m_ui, m_state.multiBuild),
+            return CheckedEncoder::encode(FormReader::read(m_form, m_state.multiBuild),
                                           m_state.timeoutMinimum, image);
         },
         this);
@@ -185,7 +209,7 @@ void MainWindow::applyStoredSettings()
 
 bool MainWindow::decodeImage()
 {
-    FormDecoder decoder(m_ui, m_image, m_state, this);
+    FormDecoder decoder(m_form, m_image, m_state, this);
     const bool decoded = decoder.decode();
     m_pending->noteRaisedTimeout(decoder.raisedTimeoutRate());
     return decoded;

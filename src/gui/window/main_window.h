@@ -5,12 +5,13 @@
 #include <QTimer>
 
 #include "core/image/parameter_image.h"
+#include "core/settings/app_settings.h"
+#include "gui/commands/command_lock.h"
+#include "gui/form/form_controls.h"
+#include "gui/form/program_state.h"
 #include "link/command_exchange.h"
 #include "link/image_transfer.h"
 #include "link/serial_link.h"
-#include "gui/commands/command_lock.h"
-#include "core/settings/app_settings.h"
-#include "gui/window/program_state.h"
 #include "ui_main_window.h"
 
 class AboutWindow;
@@ -37,6 +38,8 @@ public:
     ~MainWindow() override;
 
     [[nodiscard]] Ui::MainWindow& ui() { return m_ui; }
+    // The parameter form's controls by parameter, built once from the controls' names.
+    [[nodiscard]] const FormControls& formControls() const { return m_form; }
     [[nodiscard]] ParameterImage& image() { return m_image; }
     [[nodiscard]] ProgramState& state() { return m_state; }
     [[nodiscard]] AppSettings& settings() { return m_settings; }
@@ -102,6 +105,7 @@ private:
     void openAbout();
 
     Ui::MainWindow m_ui;
+    FormControls m_form;
     AppSettings m_settings;
     ParameterImage m_image;
     ProgramState m_state;

@@ -6,7 +6,7 @@
 
 #include "link/serial_link.h"
 #include "core/settings/app_settings.h"
-#include "gui/window/program_state.h"
+#include "gui/form/program_state.h"
 
 PcSettingsPanel::PcSettingsPanel(Controls controls, ProgramState& state, AppSettings& settings,
                                  SerialLink& link, QTimer& timer3, QObject* parent)

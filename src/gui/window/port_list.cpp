@@ -8,7 +8,7 @@
 #include <QStylePainter>
 
 #include "link/port_directory.h"
-#include "gui/window/messages.h"
+#include "gui/form/messages.h"
 
 #ifdef Q_OS_WIN
 #include "gui/window/registry_port_names.h"

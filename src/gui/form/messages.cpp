@@ -1,4 +1,4 @@
-#include "gui/window/messages.h"
+#include "gui/form/messages.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
