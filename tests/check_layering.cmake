@@ -16,7 +16,7 @@ endif()
 # folder  | the folders it may include from        | the Qt modules it may include
 set(rules
     "core|core|QtCore"
-    "link|core link|QtCore QtSerialPort"
+    "link|core link|QtCore QtSerialPort QtNetwork"
     "gui|core link gui ui_|QtCore QtGui QtWidgets QtSerialPort"
     "app|core link gui app ui_|QtCore QtGui QtWidgets"
     "cli|core link cli|QtCore QtSerialPort"

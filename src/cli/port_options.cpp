@@ -5,6 +5,7 @@
 
 #include "core/rules/rate_math.h"
 #include "link/device_path.h"
+#include "link/network_address.h"
 #include "link/radio_probe.h"
 
 QString PortOptions::rateList()
@@ -16,8 +17,9 @@ QList<QCommandLineOption> PortOptions::options()
 {
     return {
         {QStringLiteral("port"),
-         tr("The radio's port: a device (/dev/ttyUSB0) or COM<n> as numbered in the window's "
-            "port list, [Ports] of the settings file included."),
+         tr("The radio's port: a device (/dev/ttyUSB0), COM<n> as numbered in the window's "
+            "port list ([Ports] of the settings file included), or a serial device server's "
+            "line: rfc2217://host:port or socket://host:port."),
          QStringLiteral("P")},
         // The PC's port speaks at one of the same ten rates the radio's interface offers.
         {QStringLiteral("baud"),
@@ -97,6 +99,14 @@ std::optional<PortOptions::Target> PortOptions::on(const QString& port, Target l
     if (target.port.isEmpty()) {
         *error = tr("--port needs a device or COM<n>.");
         return std::nullopt;
+    }
+    if (NetworkAddress::isNetworkName(target.port)) {
+        QString why;
+        if (!NetworkAddress::parse(target.port, &why)) {
+            *error = tr("--port %1").arg(why);
+            return std::nullopt;
+        }
+        return target;
     }
     if (const auto match = comName().match(target.port); match.hasMatch()) {
         bool ok = false;

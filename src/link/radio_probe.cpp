@@ -10,6 +10,7 @@
 #include "core/rules/rate_math.h"
 #include "link/command_exchange.h"
 #include "link/image_transfer.h"
+#include "link/network_address.h"
 #include "link/serial_link.h"
 
 RadioProbe::~RadioProbe()
@@ -69,7 +70,11 @@ std::optional<RadioProbe::Found> RadioProbe::searchPort(const Port& port, const 
     CommandExchange exchange(link);
     ImageTransfer transfer(link, exchange);
 
-    for (int rate : rates) {
+    // A raw TCP line runs at the server's rate whatever is asked: one try says all.
+    const auto address = NetworkAddress::parse(port.device);
+    const QList<int> tried =
+        address && address->kind == NetworkAddress::Kind::RawTcp ? rates.mid(0, 1) : rates;
+    for (int rate : tried) {
         if (m_cancelled)
             break;
         QMetaObject::invokeMethod(this, [this, port, rate] { Q_EMIT probing(port, rate); });
