@@ -103,6 +103,8 @@ private Q_SLOTS:
     void openFailures();
     void serverKilledMidWrite_data();
     void serverKilledMidWrite();
+    void serverKilledMidRead_data();
+    void serverKilledMidRead();
     void unansweredRtsIsOnlyRemarked();
     void cliCommands_data();
     void cliCommands();
@@ -385,6 +387,37 @@ void TestNetworkPort::serverKilledMidWrite()
     const QByteArray eeprom = radio.sim.eeprom();
     QCOMPARE(eeprom.left(128), bytesOf(wanted).left(128));
     QCOMPARE(eeprom.mid(128), RadioSimFixture::factoryEeprom().mid(128));
+}
+
+void TestNetworkPort::serverKilledMidRead_data()
+{
+    serverKilledMidWrite_data();
+}
+
+void TestNetworkPort::serverKilledMidRead()
+{
+    QFETCH(bool, rfc2217);
+
+    NetworkRadio radio;
+    QVERIFY2(radio.start(57600), qPrintable(radio.failure()));
+    Link link(radio.url(rfc2217));
+    QObject::connect(&link.transfer, &ImageTransfer::progress, &link.transfer,
+                     [&radio](ImageTransfer::Step step, int block) {
+                         if (step == ImageTransfer::Step::BlockRead && block == 1)
+                             radio.server.kill();
+                     });
+    ParameterImage image;
+    const LinkResult result = link.transfer.readImage(image);
+
+    QCOMPARE(result.failure, LinkResult::Failure::PortLost);
+    QCOMPARE(result.block, 2);
+    QVERIFY(!result.notices.isEmpty());
+    QVERIFY2(result.notices.constFirst().details.contains("was lost"),
+             qPrintable(result.notices.constFirst().details));
+    // The blocks read before the loss are kept; nothing after them was made up.
+    QCOMPARE(image.bytes(0, 128).value_or(QByteArray()),
+             RadioSimFixture::factoryEeprom().left(128));
+    QVERIFY(!image.isSet(128));
 }
 
 void TestNetworkPort::unansweredRtsIsOnlyRemarked()
