@@ -8,6 +8,12 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 NetworkLink::NetworkLink(QObject* parent) : LinkPort(parent)
 {
     // Never a proxy from the environment: only the address the user named is contacted.
@@ -123,6 +129,7 @@ void NetworkLink::onConnected()
         return;
     // Nagle's delay would hold a command back for the last answer's acknowledgement.
     m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    acknowledgeAtOnce();
     if (!isRfc2217()) {
         m_opening = Opening::Done;
         if (m_wait)
@@ -132,8 +139,21 @@ void NetworkLink::onConnected()
     m_socket.write(m_negotiation.start(m_settings, m_rts));
 }
 
+void NetworkLink::acknowledgeAtOnce()
+{
+#ifdef Q_OS_LINUX
+    // A server that sends an answer in two writes (ser2net: 64 bytes, then the rest) holds
+    // the second under Nagle's rule until the first is acknowledged, and a delayed
+    // acknowledgement costs 40 ms per block. Linux forgets this setting, so it is renewed
+    // at each arrival.
+    const int on = 1;
+    (void)::setsockopt(int(m_socket.socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#endif
+}
+
 void NetworkLink::onReadyRead()
 {
+    acknowledgeAtOnce();
     const QByteArray bytes = m_socket.readAll();
     if (!isRfc2217()) {
         // A raw server that turns a connection away says why in plain words, then closes.

@@ -66,6 +66,7 @@ private:
     void onConnected();
     void onReadyRead();
     void onSocketGone();
+    void acknowledgeAtOnce();
     void failOpening(const QString& why);
     [[nodiscard]] bool lock();
     void unlock();
