@@ -3,6 +3,7 @@
 // the line) and socket://127.0.0.1:<port> (the server's line). Through the link, qdm-cli and
 // the window, and with the network failing in the ways it does.
 #include <QComboBox>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -447,6 +448,7 @@ void TestNetworkPort::cliCommands_data()
     QTest::newRow("scan over RFC 2217 finds the radio's rate") << "scan" << true << 19200;
     QTest::newRow("scan over raw TCP") << "scan" << false << 57600;
     QTest::newRow("batch read, one radio each way") << "batch" << true << 57600;
+    QTest::newRow("manifest names the radio by its address") << "manifest" << true << 57600;
     QTest::newRow("trace notes the unacknowledged RTS") << "trace" << true << 57600;
 }
 
@@ -484,6 +486,16 @@ void TestNetworkPort::cliCommands()
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY2(run.out.contains(QByteArray("\"baud\": " + QByteArray::number(radioRate))),
                  run.out.constData());
+    } else if (command == QLatin1String("manifest")) {
+        const QString manifest = m_dir.filePath(QStringLiteral("radios.csv"));
+        QFile csv(manifest);
+        QVERIFY(csv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        csv.write(QStringLiteral("port,rf_channel\n%1,34\n").arg(url).toUtf8());
+        csv.close();
+        const Run run = cli({"write", "--manifest", manifest, "--no-backup", "--multipoint", "no",
+                             QStringLiteral(QDM_FIXTURES_DIR "/field_unit.ee")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(quint8(radio.sim.eeprom().at(ImageLayout::RfChannel)), 34);
     } else {
         NetworkRadio second;
         QVERIFY2(second.start(radioRate), qPrintable(second.failure()));

@@ -258,6 +258,11 @@ void NetworkLink::noteUnansweredRts()
 
 bool NetworkLink::close()
 {
+    if (m_opening == Opening::Waiting) {
+        // Closed while still connecting (the window is closing): the open gives up now.
+        failOpening(tr("%1: the port was closed while connecting.").arg(m_address.name()));
+        return true;
+    }
     m_errorDetails.clear();
     if (m_state == State::Lost) {
         m_state = State::Closed;

@@ -157,8 +157,11 @@ bool SerialLink::close()
         m_state = State::Closed;
         return true;
     }
-    if (m_state == State::Closed)
+    if (m_state == State::Closed) {
+        if (m_network)
+            (void)m_network->close(); // ends an open that is still connecting
         return true;
+    }
 
     if (m_network) {
         const bool closed = m_network->close();
