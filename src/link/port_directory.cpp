@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-#include "link/network_address.h"
-
 namespace {
 
 // Orders device paths so that trailing numbers compare as numbers: ttyUSB2 < ttyUSB10.
@@ -64,9 +62,6 @@ PortDirectory PortDirectory::build(const QList<KnownPort>& known, const QMap<int
         return resolved.isEmpty() ? path : resolved;
     };
     const auto describe = [&](const QString& device) {
-        // A line on a device server is known by its address.
-        if (NetworkAddress::isNetworkName(device))
-            return device;
         const QString target = canon(device);
         for (const KnownPort& port : known) {
             if (port.device == device || canon(port.device) == target)
@@ -227,7 +222,7 @@ QString PortDirectory::descriptiveName(const Entry& entry, Naming naming)
         (entry.absent ? QCoreApplication::translate("PortDirectory", " (absent)") : QString());
     // Windows device names are the COM names themselves; the marker alone says it.
     const QString where = naming == Naming::ComNames ? QString() : entry.device;
-    if (entry.description.isEmpty() || entry.description == where)
+    if (entry.description.isEmpty())
         return (where.isEmpty() ? entry.device : where) + marker;
     if (where.isEmpty())
         return entry.description + marker;
