@@ -110,6 +110,7 @@ private Q_SLOTS:
     void cliCommands_data();
     void cliCommands();
     void windowReadsAndWritesANamedPort();
+    void windowLocatesARadioBehindSer2net();
 
 private:
     struct Run
@@ -535,6 +536,32 @@ void TestNetworkPort::windowReadsAndWritesANamedPort()
              "will take effect.");
     QCOMPARE(quint8(radio.sim.eeprom().at(ImageLayout::RfChannel)), 33);
     QCOMPARE(window->link().state(), LinkPort::State::Closed);
+}
+
+// Locate Radio sets the remote line rate by rate, as it sets a local port's.
+void TestNetworkPort::windowLocatesARadioBehindSer2net()
+{
+    NetworkRadio radio;
+    QVERIFY2(radio.start(19200), qPrintable(radio.failure()));
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QDM"), App);
+        store.setValue(QStringLiteral("Ports/COM5"), radio.url(true));
+        store.setValue(QStringLiteral("Settings/Port"), 4);
+        store.sync();
+    }
+    auto window = std::make_unique<MainWindow>(App);
+    window->activate();
+    auto& ui = window->ui();
+    MessageRecorder messages;
+
+    ui.Button_Find->click();
+
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Found a QDM radio on %1 at 19200 bit/s.")
+                                               .arg(ui.Settings_Port_Box2->itemText(4))});
+    QCOMPARE(window->link().settings().baudRate, 19200);
+    messages.clear();
+    ui.Button_Read->click();
+    QCOMPARE(messages.texts(), QStringList{"Read successful."});
 }
 
 QTEST_MAIN(TestNetworkPort)
