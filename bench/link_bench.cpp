@@ -23,6 +23,9 @@
 // line) and raw TCP (the line set on the server). Their medians are compared with the same
 // operation on the local pseudo-terminal; the target is 1.15 x.
 //
+// The search figure is RadioProbe on a port whose radio never answers, at the ten rates: what
+// an empty port costs a search.
+//
 // It prints and is not a test.
 
 #include <QApplication>
@@ -48,6 +51,7 @@
 #include "gui/window/messages.h"
 #include "link/command_exchange.h"
 #include "link/image_transfer.h"
+#include "link/radio_probe.h"
 #include "link/serial_link.h"
 #include "simulator_process.h"
 #include "support/ser2net_fixture.h"
@@ -380,5 +384,22 @@ int main(int argc, char* argv[])
                 "%.2f %% of the wait (target <= 2 %%: %s)\n",
                 entered.failure == LinkResult::Failure::NoAnswer ? "timed out" : "unexpected end",
                 wallMs, cpuUsedMs, share, share <= 2.0 ? "met" : "MISSED");
+
+    // A search of a port where nothing answers, across the ten rates: what every empty port
+    // costs scan, --all and Locate Radio.
+    RadioProbe probe;
+    const QList<int> rates = RadioProbe::rateOrder();
+    std::vector<double> searchMs;
+    for (int run = 0; run < runs; ++run) {
+        clock.start();
+        const RadioProbe::Outcome outcome = probe.run({{1, *device, *device}}, rates);
+        searchMs.push_back(clock.nsecsElapsed() / 1e6);
+        if (!outcome.radios.isEmpty())
+            failed = true;
+    }
+    const double emptyMs = median(searchMs);
+    std::printf("Searching a port without a radio at %lld rates: median %.0f ms "
+                "(target about 2000 ms, <= 2200: %s)\n",
+                static_cast<long long>(rates.size()), emptyMs, emptyMs <= 2200 ? "met" : "MISSED");
     return failed ? 1 : 0;
 }

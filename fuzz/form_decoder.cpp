@@ -128,8 +128,8 @@ void checkCompleteDecode(MainWindow& window, const ParameterImage& image)
                ImageText::hexByte(image.value(DestAddrStart + DestAddrLength - 1)));
     FUZZ_CHECK(ui.KV_Baud_Comb_Box->currentIndex() >= 0);
 
-    // A complete image reads the same without a window: every field but the time-out, which
-    // the rate list replaces when the decode changes the rate, and the three captions.
+    // A complete image reads the same without a window: every field, and the three captions.
+    // The time-out is the image's own unless it is below the minimum for the rate shown.
     const std::optional<DecodedImage> pure = ImageDecoder::decode(image, window.state().xtal);
     if (!image.isComplete()) {
         FUZZ_CHECK(!pure);
@@ -144,6 +144,9 @@ void checkCompleteDecode(MainWindow& window, const ParameterImage& image)
     FUZZ_CHECK(shown.rateText == f.rateText);
     FUZZ_CHECK(shown.destAddr == f.destAddr && shown.key == f.key);
     FUZZ_CHECK(shown.roleIndex == f.roleIndex);
+    const int minimum = RateMath::minimumTimeoutFor(window.state().xtal, shown.rateText);
+    FUZZ_CHECK(shown.interfaceTimeout ==
+               QString::number(qMax(int(image.value(InterfaceTimeout)), minimum)));
     FUZZ_CHECK(shown.encryption == f.encryption && shown.rtsEnabled == f.rtsEnabled &&
                shown.fullDuplex == f.fullDuplex && shown.modemMode == f.modemMode &&
                shown.parityEnable == f.parityEnable && shown.znMode == f.znMode);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop and a user find there:
 # the three programs answering --version, a valid desktop entry and AppStream file, the icon
-# in every size, and manual pages that man renders.
+# in every size, compressed manual pages that man renders, and the user's manual with the
+# picture it shows, the copyright file and the changelog.
 #
 #   check_install.sh <build dir> <desktop id> <version>
 set -euo pipefail
@@ -40,7 +41,7 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 for program in qdm-data-utility qdm-cli qdm-radio-sim; do
-    page=$prefix/share/man/man1/$program.1
+    page=$prefix/share/man/man1/$program.1.gz
     [ -f "$page" ] || fail "no manual page $program.1"
     warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man warns about $program.1: $warnings"
@@ -51,4 +52,20 @@ for program in qdm-data-utility qdm-cli qdm-radio-sim; do
         grep -qF -- "$option" <<<"$text" || fail "$program.1 lacks $option of its --help"
     done
 done
+# The window's page tells what --help cannot: the window, its files and its environment.
+text=$(MANWIDTH=1000 man -l "$prefix/share/man/man1/qdm-data-utility.1.gz" 2>/dev/null)
+for section in "THE WINDOW" FILES ENVIRONMENT; do
+    grep -q "^$section" <<<"$text" || fail "qdm-data-utility.1 has no $section"
+done
+doc=$prefix/share/doc/qdm-data-utility
+for file in manual.html screenshot.png copyright changelog.Debian.gz; do
+    [ -s "$doc/$file" ] || fail "no $doc/$file"
+done
+grep -q '<img src="screenshot.png"' "$doc/manual.html" || fail "the manual shows no screenshot"
+# Opened from the disk by Help: nothing on the page is fetched from the network.
+! grep -Eq 'src="(https?:)?//' "$doc/manual.html" || fail "the manual loads from the web"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$doc/copyright" || fail "the copyright file is not in the machine-readable format"
+gzip -t "$doc/changelog.Debian.gz" || fail "the changelog is not gzipped"
+
 echo "installed tree in order"

@@ -1,5 +1,7 @@
 # Fails when a source file includes what its library may not use: the libraries stand in a
 # line, core <- link <- gui <- the programs, and each folder under src/ feeds one of them.
+# Beside the line, win32/ holds the Windows API code of the port list, which may include
+# nothing of Qt (it is built with the Windows cross-compiler alone); gui/ wraps it.
 #
 #   cmake -DSOURCE_DIR=<src> -DQT_HEADERS=<Qt's include root> -P check_layering.cmake
 #
@@ -17,9 +19,10 @@ endif()
 set(rules
     "core|core|QtCore"
     "link|core link|QtCore QtSerialPort QtNetwork"
-    "gui|core link gui ui_|QtCore QtGui QtWidgets QtSerialPort"
+    "gui|core link gui win32 ui_|QtCore QtGui QtWidgets QtSerialPort"
     "app|core link gui app ui_|QtCore QtGui QtWidgets"
     "cli|core link cli|QtCore QtSerialPort"
+    "win32|win32|"
 )
 
 # The Qt module that provides <header>, or "" for headers that are not Qt's.
@@ -29,7 +32,8 @@ function(qt_module_of header out)
         set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
         return()
     endif()
-    if(NOT header MATCHES "^Q")
+    # Qt's lower-case headers count too (<qglobal.h>, <qt_windows.h>).
+    if(NOT header MATCHES "^[Qq]")
         return()
     endif()
     file(GLOB found LIST_DIRECTORIES false "${QT_HEADERS}/Qt*/${header}")

@@ -13,7 +13,7 @@
 #include "support/message_recorder.h"
 
 // The About window: its texts, the opening animation, the disabled owner, the service words
-// typed into it, and Help.
+// typed into it, and the main window's About and Help buttons.
 class TestAboutWindow : public QObject
 {
     Q_OBJECT
@@ -32,7 +32,6 @@ private Q_SLOTS:
     void hiddenWords();
     void keysStillReachTheFocusedControl();
     void wordDoesNotSpanOpenings();
-    void help();
     void mainWindowButtons();
 
 private:
@@ -310,15 +309,6 @@ void TestAboutWindow::wordDoesNotSpanOpenings()
     QTest::keyClicks(second, QStringLiteral("VNNRFYRUCM"));
     second->close();
     QCOMPARE(AppSettings(m_app).load().extrasVisible, true);
-}
-
-void TestAboutWindow::help()
-{
-    MessageRecorder recorder;
-    AboutWindow::showHelp(m_owner.get());
-    QCOMPARE(recorder.texts(), QStringList{"See your instruction manual."});
-    QCOMPARE(recorder.shown().constFirst().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QVERIFY(m_owner->isEnabled());
 }
 
 void TestAboutWindow::mainWindowButtons()

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +89,16 @@ QString sentToRadio(const QByteArray& trace)
 
 const QString LeaveCommand = QStringLiteral("CC 41 54 4F 0D");
 
+// Permission bits of a file or folder; -1 when there is none.
+int modeOf(const QString& path)
+{
+    struct stat status
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777)
+                                                                     : -1;
+}
+
 struct Run
 {
     int exitCode = -1;
@@ -149,6 +160,10 @@ private Q_SLOTS:
     void dryRunWritesNothing_data();
     void dryRunWritesNothing();
     void unwritableBackupStopsTheWrite();
+    void writeKeepsBackupsPrivate_data();
+    void writeKeepsBackupsPrivate();
+    void clonesWrittenAtOnceKeepEveryBackup_data();
+    void clonesWrittenAtOnceKeepEveryBackup();
     void readSeveralIntoFolder();
     void radiosSharingAMacKeepTheirFiles();
     void allFoundRadios();
@@ -194,6 +209,9 @@ private:
 void TestCli::initTestCase()
 {
     QVERIFY(m_config.isValid() && m_files.isValid() && m_data.isValid());
+    // The usual umask, which lets everyone read what a program creates unless it says
+    // otherwise; the tool inherits it.
+    ::umask(022);
     // The tool reads the window's settings store; here it is a temporary one, seen by this
     // process through setPath and by the tool through XDG_CONFIG_HOME.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
@@ -604,7 +622,8 @@ void TestCli::setRefusedBeforeAnythingIsSent_data()
     const QString channel = "Channel Number has a minimum value of 16 and a maximum value of 47.";
     QTest::newRow("channel below 16") << QStringList{"rf_channel=15"} << channel;
     QTest::newRow("channel above 47") << QStringList{"rf_channel=48"} << channel;
-    QTest::newRow("channel not a number") << QStringList{"rf_channel=2O"} << channel;
+    QTest::newRow("channel not a number")
+        << QStringList{"rf_channel=2O"} << "\"2O\" is not a number. " + channel;
     QTest::newRow("channel empty") << QStringList{"rf_channel="} << channel;
     QTest::newRow("channel of twenty digits")
         << QStringList{"rf_channel=99999999999999999999"} << channel;
@@ -624,7 +643,7 @@ void TestCli::setRefusedBeforeAnythingIsSent_data()
         << "Destination Address sections must be set between 0 and FF.";
     QTest::newRow("destination not hexadecimal")
         << QStringList{"destination_address=00:11:22:33:44:GG"}
-        << "Destination Address sections must be set between 0 and FF.";
+        << "\"GG\" is not a number. Destination Address sections must be set between 0 and FF.";
     QTest::newRow("destination of five bytes")
         << QStringList{"destination_address=0011223344"} << "destination_address takes six bytes";
     QTest::newRow("time-out below the minimum of the rate given")
@@ -1438,6 +1457,132 @@ void TestCli::unwritableBackupStopsTheWrite()
     QVERIFY2(!sent.contains(QStringLiteral("CC C1")), qPrintable(sent));
     QVERIFY2(sent.endsWith(LeaveCommand), qPrintable(sent));
     QCOMPARE(fileBytes(sim.eepromPath()), before);
+}
+
+void TestCli::writeKeepsBackupsPrivate_data()
+{
+    QTest::addColumn<int>("rootMode"); // the backups folder as found; 0: not there
+
+    QTest::newRow("first backup on this computer") << 0;
+    QTest::newRow("backups folder open to all") << 0755;
+}
+
+// Every backup holds the radio's encryption key: what write keeps, and the folders it goes
+// into, are the user's alone under a umask of 022, and a backups folder that others could
+// open is closed to them, which standard error tells once.
+void TestCli::writeKeepsBackupsPrivate()
+{
+    QFETCH(int, rootMode);
+
+    const QString home = m_files.filePath(QStringLiteral("private-%1").arg(rootMode, 0, 8));
+    const QString root = home + QStringLiteral("/QDM/backups");
+    const QString folder = root + QStringLiteral("/001122330AFF");
+    QDir(home).removeRecursively();
+    if (rootMode != 0)
+        QVERIFY(QDir().mkpath(root) &&
+                ::chmod(QFile::encodeName(root).constData(), mode_t(rootMode)) == 0);
+    RadioSimFixture sim;
+    QVERIFY2(sim.start(AtPcRate, eepromBytes(fieldUnit())), qPrintable(sim.failure()));
+
+    const QStringList arguments{QStringLiteral("write"), QStringLiteral("--port"), sim.devicePath(),
+                                fieldUnitPath()};
+    m_dataHome = home;
+    const Run first = cli(arguments);
+    const Run again = cli(arguments);
+    m_dataHome.clear();
+    QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+
+    const QString told =
+        QStringLiteral("could open the backup folder %1;").arg(QDir::toNativeSeparators(root));
+    QVERIFY2(first.err.count(told) == (rootMode != 0 ? 1 : 0), qPrintable(first.err));
+    QVERIFY2(!again.err.contains(QStringLiteral("Other users")), qPrintable(again.err));
+    QCOMPARE(modeOf(root), 0700);
+    QCOMPARE(modeOf(folder), 0700);
+    if (rootMode == 0) // made by the tool, above the backups folder too
+        QCOMPARE(modeOf(home + QStringLiteral("/QDM")), 0700);
+    const QStringList kept = QDir(folder).entryList({QStringLiteral("*.ee")}, QDir::Files);
+    QVERIFY2(kept.size() == 2, qPrintable(kept.join(QLatin1Char(' '))));
+    for (const QString& name : kept)
+        QCOMPARE(modeOf(QDir(folder).filePath(name)), 0600);
+}
+
+void TestCli::clonesWrittenAtOnceKeepEveryBackup_data()
+{
+    QTest::addColumn<int>("runs");          // qdm-cli programs started at once
+    QTest::addColumn<int>("radiosEachRun"); // the radios each one writes
+
+    QTest::newRow("eight radios in one batch") << 1 << 8;
+    QTest::newRow("two programs at once, four radios each") << 2 << 4;
+}
+
+// Radios that carry one MAC address (an image cloned onto them) written at once: each keeps
+// its own backup, holding that radio's image, and each report line names its own file.
+void TestCli::clonesWrittenAtOnceKeepEveryBackup()
+{
+    QFETCH(int, runs);
+    QFETCH(int, radiosEachRun);
+
+    const QString home = m_files.filePath(QStringLiteral("clones-%1").arg(runs));
+    QDir(home).removeRecursively();
+    std::vector<std::unique_ptr<RadioSimFixture>> radios;
+    QSet<QByteArray> before;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home);
+    for (int run = 0; run < runs; ++run) {
+        QStringList arguments{QStringLiteral("write"), QStringLiteral("--json"),
+                              QStringLiteral("--multipoint"), QStringLiteral("no")};
+        for (int i = 0; i < radiosEachRun; ++i) {
+            QByteArray eeprom = RadioSimFixture::factoryEeprom();
+            eeprom[RfChannel] = char(16 + int(radios.size())); // tells the images apart
+            radios.push_back(std::make_unique<RadioSimFixture>());
+            QVERIFY2(radios.back()->start(AtPcRate, eeprom), qPrintable(radios.back()->failure()));
+            before.insert(radios.back()->eeprom());
+            arguments << QStringLiteral("--port") << radios.back()->devicePath();
+        }
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->setProcessEnvironment(env);
+        processes.back()->setArguments(arguments + QStringList{fieldUnitPath()});
+        processes.back()->setProgram(QStringLiteral(QDM_CLI));
+    }
+    for (const auto& process : processes)
+        process->start();
+
+    QSet<QString> reported;
+    for (const auto& process : processes) {
+        QVERIFY(process->waitForFinished(120000));
+        const QString err = QString::fromLocal8Bit(process->readAllStandardError());
+        QVERIFY2(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
+                 qPrintable(err));
+        for (const QByteArray& line : process->readAllStandardOutput().trimmed().split('\n')) {
+            const QString file =
+                QJsonDocument::fromJson(line).object().value(QStringLiteral("file")).toString();
+            QVERIFY2(!reported.contains(file), qPrintable(file));
+            reported.insert(file);
+        }
+    }
+
+    // Every file named holds one radio's image as it was before the write, and every radio's
+    // image is in one of them.
+    QSet<QByteArray> kept;
+    for (const QString& file : std::as_const(reported)) {
+        QCOMPARE(modeOf(file), 0600);
+        ParameterImage image;
+        const EeFormat::Parsed parsed = EeFormat::readFile(file);
+        QVERIFY2(parsed.ok(), qPrintable(file));
+        EeFormat::apply(parsed.bytes, image);
+        kept.insert(eepromBytes(image));
+    }
+    QCOMPARE(kept, before);
+    // Nothing else lies beside them: no half-written file, no file of another run.
+    const QDir folder(
+        home + QStringLiteral("/QDM/backups/") +
+        QString::fromLatin1(before.begin()->mid(MacStart, MacLength).toHex().toUpper()));
+    QSet<QString> inFolder;
+    for (const QString& name : folder.entryList(QDir::Files))
+        inFolder.insert(QDir::toNativeSeparators(folder.filePath(name)));
+    QCOMPARE(inFolder, reported);
 }
 
 // The radios of a batch written from one file, each with its manifest row: every radio gets the

@@ -117,8 +117,8 @@ void TestDecoder::sampleImageFillsTheForm()
     QCOMPARE(ui.Firmware_Label->text(), "&Firmware Version:  1.11    ");
     QCOMPARE(ui.MAC_Label->text(), "&MAC Address:  00 11 22 33 0A FF ");
     QCOMPARE(ui.KV_Baud_Comb_Box->currentText(), "9600");
-    // A new selection: the time-out becomes the minimum for 9600, not the radio's 77.
-    QCOMPARE(ui.InterfaceTimeout_Box->text(), "5");
+    // A new selection sets the minimum for 9600; the radio's 77 is above it and stays.
+    QCOMPARE(ui.InterfaceTimeout_Box->text(), "77");
     QCOMPARE(window.state().timeoutMinimum, 5);
     QCOMPARE(ui.RFChan1->text(), "20");
     QCOMPARE(ui.sys1->text(), "200");
@@ -162,40 +162,37 @@ void TestDecoder::baudDivisor_data()
     QTest::addColumn<int>("divisor");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("radioTimeout");
     QTest::addColumn<QString>("timeout");
     QTest::addColumn<bool>("unable");
 
     const int x = 14745600;
-    QTest::newRow("64 is 1200") << x << 64 << 0 << "1200"
-                                << "34" << false;
-    QTest::newRow("160 is 2400") << x << 160 << 1 << "2400"
-                                 << "18" << false;
-    QTest::newRow("208 is 4800") << x << 208 << 2 << "4800"
-                                 << "9" << false;
-    QTest::newRow("232 is 9600") << x << 232 << 3 << "9600"
-                                 << "5" << false;
-    QTest::newRow("240 is 14400") << x << 240 << 4 << "14400"
-                                  << "4" << false;
-    QTest::newRow("244 is 19200") << x << 244 << 5 << "19200"
-                                  << "3" << false;
-    QTest::newRow("248 is 28800") << x << 248 << 6 << "28800"
-                                  << "2" << false;
-    QTest::newRow("250 is 38400") << x << 250 << 7 << "38400"
-                                  << "2" << false;
-    QTest::newRow("252 is 57600") << x << 252 << 8 << "57600"
-                                  << "2" << false;
-    QTest::newRow("254 is 115200") << x << 254 << 9 << "115200"
-                                   << "2" << false;
-    QTest::newRow("100 adds 1476.923") << x << 100 << 10 << " 1476.923"
-                                       << "28" << false;
-    // No divisor gives these back: the message, and the time-out stays the radio's.
-    QTest::newRow("0 adds 900, unreachable") << x << 0 << 10 << " 900"
-                                             << "77" << true;
-    QTest::newRow("255 adds 230400, unreachable") << x << 255 << 10 << " 230400"
-                                                  << "77" << true;
+    // A radio time-out of 1 is below every rate's minimum: the field shows the minimum.
+    QTest::newRow("64 is 1200") << x << 64 << 0 << "1200" << 1 << "34" << false;
+    QTest::newRow("160 is 2400") << x << 160 << 1 << "2400" << 1 << "18" << false;
+    QTest::newRow("208 is 4800") << x << 208 << 2 << "4800" << 1 << "9" << false;
+    QTest::newRow("232 is 9600") << x << 232 << 3 << "9600" << 1 << "5" << false;
+    QTest::newRow("240 is 14400") << x << 240 << 4 << "14400" << 1 << "4" << false;
+    QTest::newRow("244 is 19200") << x << 244 << 5 << "19200" << 1 << "3" << false;
+    QTest::newRow("248 is 28800") << x << 248 << 6 << "28800" << 1 << "2" << false;
+    QTest::newRow("250 is 38400") << x << 250 << 7 << "38400" << 1 << "2" << false;
+    QTest::newRow("252 is 57600") << x << 252 << 8 << "57600" << 1 << "2" << false;
+    QTest::newRow("254 is 115200") << x << 254 << 9 << "115200" << 1 << "2" << false;
+    QTest::newRow("100 adds 1476.923") << x << 100 << 10 << " 1476.923" << 1 << "28" << false;
+    // No divisor gives these back: the message, and the time-out stays the radio's, low as
+    // it is, since there is no minimum to raise it to.
+    QTest::newRow("0 adds 900, unreachable") << x << 0 << 10 << " 900" << 1 << "1" << true;
+    QTest::newRow("255 adds 230400, unreachable")
+        << x << 255 << 10 << " 230400" << 1 << "1" << true;
+    // A time-out at or above the rate's minimum is the radio's and stays.
+    QTest::newRow("64 is 1200, the radio's 40 stays")
+        << x << 64 << 0 << "1200" << 40 << "40" << false;
+    QTest::newRow("64 is 1200, the radio's 34 stays")
+        << x << 64 << 0 << "1200" << 34 << "34" << false;
+    QTest::newRow("64 is 1200, the radio's 33 is raised")
+        << x << 64 << 0 << "1200" << 33 << "34" << false;
     // 3 % off is measured on the radio's rate: 9888 still selects 9600.
-    QTest::newRow("rate 3 % above 9600") << 15187968 << 232 << 3 << "9600"
-                                         << "5" << false;
+    QTest::newRow("rate 3 % above 9600") << 15187968 << 232 << 3 << "9600" << 1 << "5" << false;
 }
 
 void TestDecoder::baudDivisor()
@@ -204,6 +201,7 @@ void TestDecoder::baudDivisor()
     QFETCH(int, divisor);
     QFETCH(int, index);
     QFETCH(QString, entry);
+    QFETCH(int, radioTimeout);
     QFETCH(QString, timeout);
     QFETCH(bool, unable);
 
@@ -213,6 +211,7 @@ void TestDecoder::baudDivisor()
     window.state().xtal = xtal;
     window.image() = sampleImage();
     window.image().set(BaudDivisor, static_cast<quint8>(divisor));
+    window.image().set(InterfaceTimeout, static_cast<quint8>(radioTimeout));
 
     QVERIFY(window.decodeImage());
     QCOMPARE(ui.KV_Baud_Comb_Box->currentIndex(), index);
@@ -241,7 +240,8 @@ void TestDecoder::extraEntryIsReplacedNotAdded()
     QCOMPARE(ui.KV_Baud_Comb_Box->currentIndex(), 10);
     QCOMPARE(messages.texts(), QStringList());
     QCOMPARE(ui.KV_BaudBox0->currentText(), "100");
-    QCOMPARE(ui.InterfaceTimeout_Box->text(), "55");
+    QCOMPARE(window.state().timeoutMinimum, 55);
+    QCOMPARE(ui.InterfaceTimeout_Box->text(), "77"); // the radio's, above the minimum
 
     window.image().set(BaudDivisor, 0);
     QVERIFY(window.decodeImage());
@@ -256,7 +256,8 @@ void TestDecoder::extraEntryIsReplacedNotAdded()
     QCOMPARE(ui.KV_Baud_Comb_Box->count(), 10);
     QCOMPARE(ui.KV_Baud_Comb_Box->currentText(), "9600");
     QCOMPARE(ui.KV_BaudBox0->currentText(), "244");
-    QCOMPARE(ui.InterfaceTimeout_Box->text(), "5");
+    QCOMPARE(window.state().timeoutMinimum, 5);
+    QCOMPARE(ui.InterfaceTimeout_Box->text(), "77");
     QCOMPARE(messages.texts(), QStringList{UnableBaud});
 }
 

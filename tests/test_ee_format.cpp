@@ -1,9 +1,13 @@
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 
-#include "core/image/image_layout.h"
+#include <sys/stat.h>
+
 #include "core/files/ee_format.h"
+#include "core/image/image_layout.h"
 
 // The ".ee" text itself: what the program writes, what it accepts, and where it stops.
 class TestEeFormat : public QObject
@@ -18,6 +22,8 @@ private Q_SLOTS:
     void parse_data();
     void parse();
     void readsAPipeWhoseWriterIsSlow();
+    void savedFileKeepsTheUsersUmask_data();
+    void savedFileKeepsTheUsersUmask();
 };
 
 namespace {
@@ -228,6 +234,50 @@ void TestEeFormat::readsAPipeWhoseWriterIsSlow()
     const EeFormat::Parsed cut = EeFormat::read(shortPipe);
     QCOMPARE(int(cut.problem), int(EeFormat::Problem::TooFewLines));
     QCOMPARE(cut.line, 256);
+}
+
+void TestEeFormat::savedFileKeepsTheUsersUmask_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("foundMode"); // the file being replaced; 0: a new file
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("new file, umask 022") << 022 << 0 << 0644;
+    QTest::newRow("new file, umask 077") << 077 << 0 << 0600;
+    QTest::newRow("replaced file keeps its mode") << 022 << 0640 << 0640;
+}
+
+// A file the user saves (Save to File, qdm-cli read -o) is the user's document: it gets what
+// the umask gives, unlike the program's own backups, and a replaced file keeps its mode.
+void TestEeFormat::savedFileKeepsTheUsersUmask()
+{
+    QFETCH(int, umask);
+    QFETCH(int, foundMode);
+    QFETCH(int, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("radio.ee"));
+    const QByteArray name = QFile::encodeName(path);
+    if (foundMode != 0) {
+        QFile found(path);
+        QVERIFY(found.open(QIODevice::WriteOnly) && found.write("00\r\n") == 4);
+        found.close();
+        QVERIFY(::chmod(name.constData(), mode_t(foundMode)) == 0);
+    }
+    const mode_t before = ::umask(mode_t(umask));
+    ParameterImage image;
+    image.fill(0x55);
+    QString reason;
+    const bool written = EeFormat::writeFile(path, EeFormat::serialise(image).value(), &reason);
+    ::umask(before);
+    QVERIFY2(written, qPrintable(reason));
+
+    struct stat status
+    {
+    };
+    QVERIFY(::stat(name.constData(), &status) == 0);
+    QCOMPARE(int(status.st_mode & 07777), expected);
 }
 
 QTEST_GUILESS_MAIN(TestEeFormat)

@@ -211,6 +211,31 @@ void TestFieldEditor::keystrokes_data()
                                          << "12"
                                          << "sys1"
                                          << "" << none;
+    QTest::newRow("Ctrl+A then a digit overtypes a full box") << "TXRetries"
+                                                              << "255" << 0 << "{End}{Ctrl+A}7"
+                                                              << "7"
+                                                              << "TXRetries"
+                                                              << "" << none;
+    QTest::newRow("Ctrl+A in a key box one short of full stays") << "DES_2"
+                                                                 << "25" << 0 << "{End}{Ctrl+A}"
+                                                                 << "25"
+                                                                 << "DES_2"
+                                                                 << "25" << none;
+    QTest::newRow("Ctrl+A then Del empties an address box") << "Box_DestAddr_3"
+                                                            << "AB" << 0 << "{Home}{Ctrl+A}{Del}"
+                                                            << ""
+                                                            << "Box_DestAddr_3"
+                                                            << "" << none;
+    QTest::newRow("Ctrl+A then a letter overtypes a MAC box") << "MAC_1"
+                                                              << "0F" << 0 << "{End}{Ctrl+A}e"
+                                                              << "E"
+                                                              << "MAC_1"
+                                                              << "" << none;
+    QTest::newRow("arrows and Del edit in place") << "sys1"
+                                                  << "123" << 0 << "{End}{Left}{Del}{Left}{Del}"
+                                                  << "1"
+                                                  << "sys1"
+                                                  << "" << none;
     QTest::newRow("pasted 12a rejected") << "sys1"
                                          << "12" << 0 << "{Paste:12a}{Tab}"
                                          << "12"

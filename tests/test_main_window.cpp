@@ -111,11 +111,14 @@ void TestMainWindow::windowName()
     QCOMPARE(window.objectName(), QStringLiteral("Main"));
 }
 
-// The windows show the utility's own icon in every size a desktop asks for, and tell the
-// desktop their entry's name (Wayland finds the icon and the menu entry through it).
+// The windows show the utility's own icon in every size a desktop asks for (from a moment
+// after the main window is first shown), and tell the desktop their entry's name (Wayland
+// finds the icon and the menu entry through it).
 void TestMainWindow::iconAndDesktopEntry()
 {
     MainWindow window;
+    window.show();
+    QTRY_VERIFY(!window.windowIcon().isNull());
     const QIcon icon = window.windowIcon();
     QVERIFY(!icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();

@@ -450,6 +450,7 @@ void TestNetworkPort::cliCommands_data()
     QTest::newRow("scan over raw TCP") << "scan" << false << 57600;
     QTest::newRow("batch read, one radio each way") << "batch" << true << 57600;
     QTest::newRow("manifest names the radio by its address") << "manifest" << true << 57600;
+    QTest::newRow("one server under both namings is one radio") << "same" << true << 57600;
     QTest::newRow("trace notes the unacknowledged RTS") << "trace" << true << 57600;
 }
 
@@ -497,6 +498,16 @@ void TestNetworkPort::cliCommands()
                              QStringLiteral(QDM_FIXTURES_DIR "/field_unit.ee")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QCOMPARE(quint8(radio.sim.eeprom().at(ImageLayout::RfChannel)), 34);
+    } else if (command == QLatin1String("same")) {
+        // The same server and port under the other scheme, written as a shell would pass it.
+        QString other = url;
+        other.replace(QLatin1String("rfc2217://"), QLatin1String("socket://"));
+        const Run run = cli({"read", "--port", url, "--port", other, "-o",
+                             m_dir.filePath(QStringLiteral("batch"))});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("are the same device, 127.0.0.1:%1")
+                                      .arg(url.section(QLatin1Char(':'), -1))),
+                 qPrintable(run.err));
     } else {
         NetworkRadio second;
         QVERIFY2(second.start(radioRate), qPrintable(second.failure()));
@@ -520,6 +531,9 @@ void TestNetworkPort::windowReadsAndWritesANamedPort()
     auto window = std::make_unique<MainWindow>(App);
     window->activate();
     auto& ui = window->ui();
+    // The list names its ports when it is first opened (or a moment after the window shows).
+    ui.Settings_Port_Box2->showPopup();
+    ui.Settings_Port_Box2->hidePopup();
     QCOMPARE(ui.Settings_Port_Box2->itemText(4), radio.url(true) + " (COM5)");
     MessageRecorder messages;
 

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSignalSpy>
 
 #include "core/image/parameter_image.h"
 #include "gui/commands/command_lock.h"
@@ -13,6 +14,7 @@
 #include "gui/window/main_window.h"
 #include "support/message_recorder.h"
 #include "support/sample_image.h"
+#include "gui/form/pending_changes.h"
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void init();
     void savedFileLoadsBackByteForByte();
     void fixtureRoundTripsUnchanged();
+    void saveWritesTheComposedImage_data();
+    void saveWritesTheComposedImage();
     void saveWithoutImageDoesNothing();
     void incompleteImageIsRefusedBeforeTheDialog();
     void offeredNames();
@@ -43,6 +47,7 @@ private Q_SLOTS:
     void refusedWhileAnotherCommandRuns();
     void windowButtonsLoadIntoTheForm();
     void windowBadFileLeavesTheForm();
+    void saveAfterShowDefaults_data();
     void saveAfterShowDefaults();
 
 private:
@@ -57,6 +62,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     ParameterImage m_image;
     CommandLock m_lock;
+    ParameterFiles::Compose m_compose; // none: the image is saved as it is
     int m_decodes = 0;
     int m_messagesAtDecode = -1;
     QString m_nextPath;
@@ -99,6 +105,7 @@ void TestParameterFiles::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_image = ParameterImage();
+    m_compose = {};
     m_decodes = 0;
     m_messagesAtDecode = -1;
     m_nextPath.clear();
@@ -113,7 +120,7 @@ std::unique_ptr<ParameterFiles> TestParameterFiles::makeFiles()
             ++m_decodes;
             m_messagesAtDecode = m_recorder ? int(m_recorder->shown().size()) : -1;
         },
-        nullptr);
+        m_compose, nullptr);
     const auto pick = [this](const QString& offered) -> std::optional<QString> {
         m_offered.append(offered);
         // The command holds the lock while its dialog is open.
@@ -171,6 +178,57 @@ void TestParameterFiles::fixtureRoundTripsUnchanged()
     const QByteArray copy = readFile(m_nextPath);
     QCOMPARE(copy.size(), 1024);
     QCOMPARE(copy, readFile(fixture));
+}
+
+void TestParameterFiles::saveWritesTheComposedImage_data()
+{
+    QTest::addColumn<QString>("refusal"); // what compose says; empty: it lays its bytes
+
+    QTest::newRow("the form laid over the image") << QString();
+    QTest::newRow("a form out of range")
+        << QStringLiteral("Channel Number has a minimum value of 16 and a maximum value of 47.");
+}
+
+// A save writes what compose makes of a copy of the image, offering that copy's MAC address
+// as the name; the program's image stays as it was. A refusal is told before any dialog.
+void TestParameterFiles::saveWritesTheComposedImage()
+{
+    QFETCH(QString, refusal);
+
+    MessageRecorder recorder;
+    const ParameterImage original = patternImage();
+    m_image = original;
+    m_nextPath = path(QStringLiteral("composed.ee"));
+    m_compose = [&refusal](ParameterImage& image) -> std::optional<QString> {
+        if (!refusal.isEmpty())
+            return refusal;
+        image.set(64, 33);    // a field of the form
+        image.set(133, 0x07); // the node number, the MAC address's last byte
+        return std::nullopt;
+    };
+    ParameterImage composed = original;
+    composed.set(64, 33);
+    composed.set(133, 0x07);
+
+    auto files = makeFiles();
+    QSignalSpy saved(files.get(), &ParameterFiles::saved);
+    const auto outcome = files->save();
+
+    QCOMPARE(m_image, original);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(outcome, ParameterFiles::Outcome::Failed);
+        QCOMPARE(recorder.texts(), QStringList{refusal});
+        QVERIFY(m_offered.isEmpty());
+        QVERIFY(!QFile::exists(m_nextPath));
+        QCOMPARE(saved.count(), 0);
+        return;
+    }
+    QCOMPARE(outcome, ParameterFiles::Outcome::Done);
+    QCOMPARE(recorder.texts(), QStringList{"File successfully created."});
+    QCOMPARE(m_offered, QStringList{EeFormat::suggestedName(composed).value()});
+    QCOMPARE(readFile(m_nextPath), EeFormat::serialise(composed).value());
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(saved.at(0).at(0).value<ParameterImage>(), composed);
 }
 
 void TestParameterFiles::saveWithoutImageDoesNothing()
@@ -423,8 +481,14 @@ void TestParameterFiles::windowButtonsLoadIntoTheForm()
     QVERIFY(recorder.shown().isEmpty());
     QVERIFY(!QFile::exists(m_nextPath));
 
+    // A configuration the program could have written itself, so that saving it again gives
+    // the same file: the bit time and reserved byte as the encoder sets them, and a server's
+    // broadcast bit as a point-to-multipoint system has it.
     ParameterImage image = sampleImage();
     image.set(64, 33); // RF channel
+    image.set(63, 57); // bit time of 9600 bit/s
+    image.set(67, 0);
+    image.set(69, image.value(69) | 0x02);
     m_nextPath = path(QStringLiteral("sample.ee"));
     writeFile(m_nextPath, *EeFormat::serialise(image));
     window.ui().Command4_1->click();
@@ -463,24 +527,66 @@ void TestParameterFiles::windowBadFileLeavesTheForm()
     QCOMPARE(window.ui().RFChan1->text(), QStringLiteral("20"));
 }
 
+void TestParameterFiles::saveAfterShowDefaults_data()
+{
+    QTest::addColumn<QString>("channel");   // typed after Show Defaults
+    QTest::addColumn<QStringList>("texts"); // the messages of Save to File, then Load File
+
+    QTest::newRow("an edit in range")
+        << "33" << QStringList{"File successfully created.", "File successfully loaded."};
+    // As Write Radio would: the field's own message, and no dialog.
+    QTest::newRow("a channel out of range")
+        << "7"
+        << QStringList{"Channel Number has a minimum value of 16 and a maximum value of 47."};
+}
+
+// Preparing a configuration at the desk: Show Defaults, an edit, Save to File. The file holds
+// the form, loads back into the same form, and is what the marks then compare with.
 void TestParameterFiles::saveAfterShowDefaults()
 {
+    QFETCH(QString, channel);
+    QFETCH(QStringList, texts);
+
     MessageRecorder recorder;
     MainWindow window;
-    m_nextPath = path(QStringLiteral("defaults.ee"));
-    window.parameterFiles().setPickers(
-        [this](const QString& offered) {
-            m_offered.append(offered);
-            return std::optional<QString>(m_nextPath);
-        },
-        {});
+    auto& ui = window.ui();
+    m_nextPath = path(QStringLiteral("prepared.ee"));
+    const auto pick = [this](const QString& offered) {
+        m_offered.append(offered);
+        return std::optional<QString>(m_nextPath);
+    };
+    window.parameterFiles().setPickers(pick, pick);
 
-    window.ui().Command2->click();                     // Show Defaults
-    window.ui().RFChan1->setText(QStringLiteral("7")); // edits are not in the image
-    window.ui().Command3_1->click();
+    ui.Command2->click(); // Show Defaults
+    ui.RFChan1->setText(channel);
+    ui.Command3_1->click();
+    if (texts.size() == 1) {
+        QCOMPARE(recorder.texts(), texts);
+        QVERIFY(m_offered.isEmpty());
+        QVERIFY(!QFile::exists(m_nextPath));
+        return;
+    }
+    // The MAC address is the defaults' FF FF FF FF FF FF: the form does not show it.
     QCOMPARE(m_offered, QStringList{"FFFFFFFFFFFF.ee"});
-    QCOMPARE(readFile(m_nextPath), fileOf("FF", 256));
-    QCOMPARE(recorder.texts().constLast(), QStringLiteral("File successfully created."));
+    const QByteArray saved = readFile(m_nextPath);
+    QCOMPARE(saved.mid(64 * 4, 4), QByteArray("21\r\n")); // RF channel 33
+    QCOMPARE(saved.mid(65 * 4, 4), QByteArray("02\r\n")); // Client
+    QCOMPARE(window.image(), [] {
+        ParameterImage defaults;
+        defaults.fill(255);
+        return defaults;
+    }());
+    QCOMPARE(window.pendingChanges().differing(), 0);
+    ui.RFChan1->setText(QStringLiteral("40"));
+    QCOMPARE(ui.RFChan1->toolTip(), "range: 16 - 47\nIn the file: 33");
+
+    ui.Command4_1->click();
+    QCOMPARE(recorder.texts(), texts);
+    QCOMPARE(ui.RFChan1->text(), channel);
+    QCOMPARE(ui.CS_Box2->currentText(), "Client");
+    QCOMPARE(ui.KV_Baud_Comb_Box->currentText(), "57600");
+    QCOMPARE(ui.InterfaceTimeout_Box->text(), "2");
+    QCOMPARE(window.pendingChanges().differing(), 0);
 }
 
 QTEST_MAIN(TestParameterFiles)

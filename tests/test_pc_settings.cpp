@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include "gui/window/main_window.h"
 #include "support/radio_sim_fixture.h"
 
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void init();
     void nothingAppliedBeforeActivation();
     void activationApplies();
+    void storeIsPrivateAfterFirstActivation();
     void portNumberIsTheEntryPosition();
     void lineSettings_data();
     void lineSettings();
@@ -51,6 +54,7 @@ void TestPcSettings::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+    ::umask(022);
 }
 
 void TestPcSettings::init()
@@ -106,6 +110,28 @@ void TestPcSettings::activationApplies()
     window.activate();
     QCOMPARE(stored("Port"), QStringLiteral("2"));
     QCOMPARE(window.timer3().interval(), 3000);
+}
+
+// The first start on a computer: activation creates the store, which can hold the fleet's
+// key, for the user alone, whatever the umask (022 here) would give.
+void TestPcSettings::storeIsPrivateAfterFirstActivation()
+{
+    const QString app = App + QStringLiteral("-first");
+    const QString path =
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QDM"), app)
+            .fileName();
+    QVERIFY(!QFile::exists(path));
+    {
+        MainWindow window(app);
+        window.activate();
+        window.settings().sync();
+        struct stat status
+        {
+        };
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &status) == 0);
+        QCOMPARE(int(status.st_mode & 07777), 0600);
+    }
+    QVERIFY(QSettings(path, QSettings::IniFormat).contains(QStringLiteral("Settings/Baud")));
 }
 
 void TestPcSettings::portNumberIsTheEntryPosition()

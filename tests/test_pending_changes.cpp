@@ -37,7 +37,6 @@ ParameterImage settledImage()
     return image;
 }
 
-
 QString currentValue(QWidget* widget)
 {
     if (auto* box = qobject_cast<QLineEdit*>(widget))
@@ -72,12 +71,17 @@ private Q_SLOTS:
     void editMarksAndEditingBackClears();
     void newReferenceClearsTheMarks();
     void defaultsAreTheReference();
+    void nodeNumberCountsInZnModeOnly();
+    void raisedTimeoutSaysWhy_data();
+    void raisedTimeoutSaysWhy();
     void markReadsInLightAndDarkPalettes_data();
     void markReadsInLightAndDarkPalettes();
 
 private:
     // A window with the settled sample loaded through Load File.
     std::unique_ptr<MainWindow> windowWithFile();
+    // The same with another image in the file.
+    std::unique_ptr<MainWindow> windowWithFile(const ParameterImage& image);
     QLabel* status(MainWindow& window);
 
     QTemporaryDir m_dir;
@@ -99,6 +103,18 @@ void TestPendingChanges::init()
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QDM"), App);
     store.clear();
     store.sync();
+}
+
+std::unique_ptr<MainWindow> TestPendingChanges::windowWithFile(const ParameterImage& image)
+{
+    QString why;
+    if (!EeFormat::writeFile(m_file, EeFormat::serialise(image).value(), &why))
+        qWarning() << "write:" << why;
+    auto window = windowWithFile();
+    // The next case finds the settled sample again.
+    if (!EeFormat::writeFile(m_file, EeFormat::serialise(settledImage()).value(), &why))
+        qWarning() << "write:" << why;
+    return window;
 }
 
 std::unique_ptr<MainWindow> TestPendingChanges::windowWithFile()
@@ -217,6 +233,67 @@ void TestPendingChanges::newReferenceClearsTheMarks()
 }
 
 // After Show Defaults the tool tips name the default values.
+// Outside ZN mode the node number is not written, and its box shows the last MAC byte: a
+// number typed there is no pending change until ZN mode is switched on.
+void TestPendingChanges::nodeNumberCountsInZnModeOnly()
+{
+    auto window = windowWithFile();
+    auto& ui = window->ui();
+    setControl(ui.Text5, "7");
+    QVERIFY(!window->pendingChanges().isMarked(ui.Text5));
+    QCOMPARE(window->pendingChanges().differing(), 0);
+
+    setControl(ui.ZNMode_Check, "on");
+    QVERIFY(window->pendingChanges().isMarked(ui.Text5));
+    QVERIFY(ui.Text5->toolTip().endsWith("In the file: 255"));
+    QCOMPARE(window->pendingChanges().differing(), 2);
+}
+
+void TestPendingChanges::raisedTimeoutSaysWhy_data()
+{
+    QTest::addColumn<int>("divisor");
+    QTest::addColumn<int>("timeout"); // the file's
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("reason"); // the tool tip's last line; empty: not marked
+
+    QTest::newRow("below the minimum for 9600") << 232 << 3 << "5"
+                                                << "Raised to the minimum for 9600 bit/s";
+    QTest::newRow("below the minimum for 1200") << 64 << 20 << "34"
+                                                << "Raised to the minimum for 1200 bit/s";
+    QTest::newRow("below the minimum for an unlisted rate")
+        << 100 << 27 << "28"
+        << "Raised to the minimum for 1476.923 bit/s";
+    QTest::newRow("at the minimum") << 232 << 5 << "5" << QString();
+    QTest::newRow("above the minimum") << 252 << 4 << "4" << QString();
+}
+
+// A loaded time-out below its rate's minimum is raised, marked, and its tool tip says why;
+// the reason goes once the user changes the time-out.
+void TestPendingChanges::raisedTimeoutSaysWhy()
+{
+    QFETCH(int, divisor);
+    QFETCH(int, timeout);
+    QFETCH(QString, shown);
+    QFETCH(QString, reason);
+
+    ParameterImage image = settledImage();
+    image.set(L::BaudDivisor, static_cast<quint8>(divisor));
+    image.set(L::InterfaceTimeout, static_cast<quint8>(timeout));
+    auto window = windowWithFile(image);
+    QLineEdit* box = window->ui().InterfaceTimeout_Box;
+    const QString ownTip = QStringLiteral("Do not set to 1");
+
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(window->pendingChanges().isMarked(box), !reason.isEmpty());
+    const QString inFile = QStringLiteral("In the file: %1").arg(timeout);
+    QCOMPARE(box->toolTip(), reason.isEmpty() ? ownTip : ownTip + '\n' + inFile + '\n' + reason);
+
+    setControl(box, "40");
+    QCOMPARE(box->toolTip(), ownTip + '\n' + inFile);
+    setControl(box, shown);
+    QCOMPARE(box->toolTip(), reason.isEmpty() ? ownTip : ownTip + '\n' + inFile);
+}
+
 void TestPendingChanges::defaultsAreTheReference()
 {
     auto window = std::make_unique<MainWindow>(App);

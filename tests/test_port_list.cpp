@@ -24,6 +24,7 @@ private Q_SLOTS:
     void directoryNamesLandOnTheirNumbers();
     void mainWindowShowsTheMachinesPorts();
     void listIsRefreshedWhenOpened();
+    void portsAreScannedOnceTheWindowIsShown();
 
 private:
     QTemporaryDir m_dir;
@@ -141,19 +142,54 @@ void TestPortList::mainWindowShowsTheMachinesPorts()
 {
     MessageRecorder recorder;
     MainWindow window;
+    window.show();
     const QComboBox& box = *window.ui().Settings_Port_Box2;
-    QStringList shown;
-    for (int i = 0; i < box.count(); ++i)
-        shown.append(box.itemText(i));
+    const auto texts = [&box] {
+        QStringList shown;
+        for (int i = 0; i < box.count(); ++i)
+            shown.append(box.itemText(i));
+        return shown;
+    };
 #ifdef Q_OS_WIN
-    QCOMPARE(shown.size(), 16);
+    QCOMPARE(texts().size(), 16);
 #else
     // The list and the link share one directory: entry n - 1 names the device port n opens.
-    QCOMPARE(shown, PortList::entryTexts(window.link().portDirectory().descriptiveNames()));
+    // The list is named a moment after the window is shown.
+    QTRY_COMPARE(texts(), PortList::entryTexts(window.link().portDirectory().descriptiveNames()));
+    const QStringList shown = texts();
     for (const PortDirectory::Entry& entry : window.link().portDirectory().entries())
         QVERIFY(shown.at(entry.number - 1).contains(entry.device));
     QVERIFY(recorder.shown().isEmpty());
 #endif
+}
+
+// The system's port scan waits until the window is on the screen; a port opened before
+// that (by a command) still gets the device the list will name.
+void TestPortList::portsAreScannedOnceTheWindowIsShown()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows names its ports itself");
+#endif
+    const QString app = QStringLiteral("QDM Port Scan Test");
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QDM"), app);
+    store.clear();
+    store.setValue(QStringLiteral("Ports/COM2"), QStringLiteral("/tmp/qdm-named-adapter"));
+    store.sync();
+    MessageRecorder recorder;
+    MainWindow window(app);
+    QComboBox& box = *window.ui().Settings_Port_Box2;
+    QCoreApplication::processEvents();
+    QCOMPARE(box.itemText(1), QStringLiteral("COM2"));
+
+    window.show();
+    QTRY_COMPARE(box.itemText(1), QStringLiteral("/tmp/qdm-named-adapter (COM2)"));
+    QCOMPARE(window.link().portDirectory().device(2),
+             std::optional<QString>("/tmp/qdm-named-adapter"));
+
+    MainWindow unshown(app);
+    QCOMPARE(unshown.link().portDirectory().device(2),
+             std::optional<QString>("/tmp/qdm-named-adapter"));
+    QVERIFY(recorder.shown().isEmpty());
 }
 
 // A port that appears after start-up (here: one the user names in the settings file) shows

@@ -9,12 +9,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 #include "core/files/ee_format.h"
 #include "core/image/image_layout.h"
@@ -99,6 +102,7 @@ private Q_SLOTS:
     void readWithoutRadio();
     void failedReadDetailsTheWire_data();
     void failedReadDetailsTheWire();
+    void silentRadioOnWrite();
     void writeBeforeAnyImageRefuses();
     void confirmation_data();
     void confirmation();
@@ -111,6 +115,7 @@ private Q_SLOTS:
     void confirmationListsTheChanges_data();
     void confirmationListsTheChanges();
     void writeKeepsABackup();
+    void writeKeepsBackupsPrivate();
     void readAndWriteSetTheMarksReference();
     void unwritableBackupStopsTheWrite();
 
@@ -126,6 +131,9 @@ void TestRadioCommands::initTestCase()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
     // Write Radio keeps the radio's image under XDG_DATA_HOME: here, never in the home.
     qputenv("XDG_DATA_HOME", dataHome().toLocal8Bit());
+    // The usual umask, which lets everyone read what the program creates unless it says
+    // otherwise.
+    ::umask(022);
 }
 
 QString TestRadioCommands::dataHome() const
@@ -188,7 +196,8 @@ void TestRadioCommands::failedReadDetailsTheWire_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("details"); // parts the message's details hold
-    QTest::addColumn<bool>("hint");           // the hint at the rate and Locate Radio
+    QTest::addColumn<bool>("hint"); // the hint at the rate and Locate Radio, in the details
+                                    // and in the box itself
 
     const QString silentEnter = "Sent 41 54 2B 2B 2B 0D (enter configuration mode) at "
                                 "57600,N,8,1; nothing came back in 3000 ms.";
@@ -222,6 +231,30 @@ void TestRadioCommands::failedReadDetailsTheWire()
     for (const QString& part : details)
         QVERIFY2(shown.contains(part), qPrintable(shown));
     QCOMPARE(shown.contains("Locate Radio"), hint);
+    const QString informative = messages.shown().constFirst().informative;
+    QCOMPARE(informative.contains("Locate Radio"), hint);
+    QCOMPARE(informative.contains("baud rate"), hint);
+}
+
+// A radio that stays silent through Write Radio: nothing is asked or written, and the box
+// names the likely cause rather than only asking for a power cycle.
+void TestRadioCommands::silentRadioOnWrite()
+{
+    RadioSimFixture sim;
+    QVERIFY2(sim.start({"--no-answer", "all"}, radioBytes()), qPrintable(sim.failure()));
+    auto window = openWindow(&sim);
+    window->image() = sampleImage();
+    QVERIFY(window->decodeImage());
+    MessageRecorder messages;
+
+    window->ui().Button_Write->click();
+
+    QCOMPARE(messages.texts(),
+             QStringList{"Unable to write QDM.  Please cycle power and try again."});
+    const MessageRecorder::Shown& shown = messages.shown().constFirst();
+    QVERIFY2(shown.informative.contains("Locate Radio"), qPrintable(shown.informative));
+    QVERIFY2(shown.details.contains("nothing came back"), qPrintable(shown.details));
+    QCOMPARE(sim.eeprom(), radioBytes());
 }
 
 void TestRadioCommands::writeBeforeAnyImageRefuses()
@@ -691,9 +724,56 @@ void TestRadioCommands::writeKeepsABackup()
              qPrintable(files.first()));
     const QString path = folder.filePath(files.first());
     QCOMPARE(fileBytes(path), EeFormat::serialise(radio).value());
-    QVERIFY2(messages.shown().at(1).details.contains(QDir::toNativeSeparators(path)),
-             qPrintable(messages.shown().at(1).details));
+    // Named in the box itself, not only behind its details.
+    QVERIFY2(messages.shown().at(1).informative.contains(QDir::toNativeSeparators(path)),
+             qPrintable(messages.shown().at(1).informative));
     QCOMPARE(quint8(sim.eeprom().at(L::RfChannel)), 33);
+}
+
+// Every backup holds the radio's encryption key. Under a umask of 022 a backups folder that
+// others could open, left by an earlier version, is closed to them at the next Write Radio,
+// whose details say so; the backup and its folder are the user's alone. The next write has
+// nothing more to say about it.
+void TestRadioCommands::writeKeepsBackupsPrivate()
+{
+    const QString home = m_dir.filePath(QStringLiteral("private"));
+    const QString root = home + QStringLiteral("/QDM/backups");
+    const QString folder = root + QStringLiteral("/001122330AFF");
+    QVERIFY(QDir().mkpath(root) && ::chmod(QFile::encodeName(root).constData(), 0755) == 0);
+    qputenv("XDG_DATA_HOME", home.toLocal8Bit());
+    const auto restore =
+        qScopeGuard([this] { qputenv("XDG_DATA_HOME", dataHome().toLocal8Bit()); });
+    const auto modeOf = [](const QString& path) {
+        struct stat status
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0
+                   ? int(status.st_mode & 07777)
+                   : -1;
+    };
+    RadioSimFixture sim;
+    QVERIFY2(sim.start(AtPcRate, radioBytes()), qPrintable(sim.failure()));
+    auto window = openWindow(&sim);
+    window->image() = sampleImage();
+    QVERIFY(window->decodeImage());
+    MessageRecorder messages;
+
+    const QString told =
+        QStringLiteral("could open the backup folder %1;").arg(QDir::toNativeSeparators(root));
+    for (const bool firstWrite : {true, false}) {
+        messages.clear();
+        window->ui().RFChan1->setText(firstWrite ? QStringLiteral("33") : QStringLiteral("34"));
+        window->ui().Button_Write->click();
+        QCOMPARE(messages.texts(), (QStringList{Confirm, Updated}));
+        const QString details = messages.shown().at(1).details;
+        QVERIFY2(details.count(told) == (firstWrite ? 1 : 0), qPrintable(details));
+    }
+    QCOMPARE(modeOf(root), 0700);
+    QCOMPARE(modeOf(folder), 0700);
+    const QStringList kept = QDir(folder).entryList(QDir::Files);
+    QVERIFY2(kept.size() == 2, qPrintable(kept.join(QLatin1Char(' '))));
+    for (const QString& name : kept)
+        QCOMPARE(modeOf(QDir(folder).filePath(name)), 0600);
 }
 
 // After Read Radio an edited field is marked with the radio's value; editing it back, or a

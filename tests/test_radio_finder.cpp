@@ -240,6 +240,10 @@ void TestRadioFinder::windowReportsNone()
 {
     RadioSimFixture sim;
     QVERIFY2(sim.start({"--no-answer", "all"}), qPrintable(sim.failure()));
+    // COM2 names an adapter that is not plugged in.
+    const QString gone = m_dir.filePath(QStringLiteral("ttyGone"));
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QDM"), App)
+        .setValue(QStringLiteral("Ports/COM2"), gone);
     auto window = openWindow({&sim});
     auto& ui = window->ui();
     MessageRecorder messages;
@@ -257,6 +261,11 @@ void TestRadioFinder::windowReportsNone()
              qPrintable(told));
     QCOMPARE(ui.Settings_Baud_Box2->currentText(), "57600");
     QVERIFY(ui.Button_Read->isEnabled());
+    // The box itself names the port with nothing behind it, and only that one.
+    const QString informative = messages.shown().constFirst().informative;
+    QVERIFY2(informative.contains(gone + " (COM2): there is no such device."),
+             qPrintable(informative));
+    QVERIFY2(!informative.contains(sim.devicePath()), qPrintable(informative));
 }
 
 void TestRadioFinder::windowCancelStops()

@@ -287,7 +287,7 @@ void TestRadioLink::openFailures_data()
         << NamedPorts{} << QStringLiteral("No device is known as COM1");
     QTest::newRow("device does not exist")
         << NamedPorts{{1, QStringLiteral("/dev/qdm-no-such-port")}}
-        << QStringLiteral("/dev/qdm-no-such-port (COM1): ");
+        << QStringLiteral("/dev/qdm-no-such-port (COM1): there is no such device.");
 }
 
 void TestRadioLink::openFailures()

@@ -1,6 +1,11 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include "core/settings/app_settings.h"
 
@@ -18,6 +23,10 @@ private Q_SLOTS:
     void corruptValuesFallBack_data();
     void corruptValuesFallBack();
     void saveWritesFourKeysOnly();
+    void storeKeptPrivate_data();
+    void storeKeptPrivate();
+    void unchangedSaveLeavesTheFile_data();
+    void unchangedSaveLeavesTheFile();
     void defaultKey_data();
     void defaultKey();
     void namedPorts();
@@ -32,6 +41,9 @@ void TestSettings::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+    // The usual umask, which lets everyone read what the program creates unless it says
+    // otherwise.
+    ::umask(022);
 }
 
 QSettings TestSettings::raw() const
@@ -158,7 +170,7 @@ void TestSettings::saveWritesFourKeysOnly()
 {
     {
         AppSettings settings(m_app);
-        settings.savePcSettings(4, 9, 1, false);
+        QVERIFY(settings.savePcSettings(4, 9, 1, false));
     }
     QSettings store = raw();
     store.beginGroup(QStringLiteral("Settings"));
@@ -173,6 +185,94 @@ void TestSettings::saveWritesFourKeysOnly()
     QCOMPARE(back.portIndex, 4);
     QCOMPARE(back.baudIndex, 9);
     QCOMPARE(back.parity, 1);
+    QCOMPARE(back.multiBuild, false);
+}
+
+void TestSettings::storeKeptPrivate_data()
+{
+    QTest::addColumn<int>("foundMode"); // the store's file before the save; 0: none yet
+
+    QTest::newRow("new store") << 0;
+    QTest::newRow("store open to all, made by hand") << 0644;
+    QTest::newRow("store open to its group") << 0640;
+    QTest::newRow("private store") << 0600;
+}
+
+// The store can hold the fleet's key (Default_Key): once the program has saved into it, only
+// the user can open it, and what it held before is still there.
+void TestSettings::storeKeptPrivate()
+{
+    QFETCH(int, foundMode);
+
+    const QString app = m_app + QStringLiteral("-private-%1").arg(foundMode, 0, 8);
+    const QString path =
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QDM"), app)
+            .fileName();
+    if (foundMode != 0) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                file.write("[Settings]\nDefault_Key=\"1,2,3,4,5,6,7\"\n") > 0);
+        file.close();
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(foundMode)) == 0);
+    }
+    {
+        AppSettings settings(app);
+        (void)settings.savePcSettings(4, 9, 1, false);
+    }
+
+    struct stat status
+    {
+    };
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &status) == 0);
+    QCOMPARE(int(status.st_mode & 07777), 0600);
+    const AppSettings back(app);
+    QCOMPARE(back.load().baudIndex, 9);
+    if (foundMode != 0)
+        QCOMPARE(back.defaultKey(), (AppSettings::Key{1, 2, 3, 4, 5, 6, 7}));
+}
+
+// Storing what the file holds already neither rewrites it nor asks for a sync; a stored
+// value in another spelling counts as a change, so that the file ends up in the program's.
+void TestSettings::unchangedSaveLeavesTheFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("changed");
+
+    const QByteArray same = "; kept as written\n[Settings]\nPort=4\nBaud=9\nParity=1\n"
+                            "Multi_Build=False\n";
+    QTest::newRow("all four as stored") << same << false;
+    QTest::newRow("a comment and another key kept") << same + "Xtal=14745600\n; the end\n" << false;
+    QTest::newRow("baud differs") << QByteArray(same).replace("Baud=9", "Baud=8") << true;
+    QTest::newRow("truth in other letters") << QByteArray(same).replace("False", "false") << true;
+    QTest::newRow("parity missing") << QByteArray(same).replace("Parity=1\n", "") << true;
+    QTest::newRow("empty file") << QByteArray() << true;
+}
+
+void TestSettings::unchangedSaveLeavesTheFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, changed);
+    const QString path = raw().fileName();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(file);
+    }
+
+    bool saidChanged = false;
+    {
+        AppSettings settings(m_app);
+        saidChanged = settings.savePcSettings(4, 9, 1, false);
+        settings.sync();
+    }
+
+    QCOMPARE(saidChanged, changed);
+    QFile in(path);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(in.readAll() == file, !changed);
+    const StoredSettings back = AppSettings(m_app).load();
+    QCOMPARE(back.baudIndex, 9);
     QCOMPARE(back.multiBuild, false);
 }
 

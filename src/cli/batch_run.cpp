@@ -29,11 +29,14 @@ QString BatchRun::description()
               "error start with the radio's port. Exit status 0 when every radio succeeded,\n"
               "otherwise 3 when one reads back differently, else 1.\n"
               "\n"
-              "Ctrl-C (SIGINT) or SIGTERM, with one radio or several: nothing new is started,\n"
-              "each exchange in flight is let end, and every radio in configuration mode is\n"
-              "sent the leave command; the report tells which radios were interrupted and\n"
-              "how much of their write was made; exit status 130. A second Ctrl-C ends at\n"
-              "once.");
+              "Ctrl-C (SIGINT), SIGTERM or SIGHUP (a lost terminal), with one radio or\n"
+              "several, during the search of --all too: nothing new is started, each exchange\n"
+              "in flight is let end, and every radio in configuration mode is sent the leave\n"
+              "command; the report tells which radios were interrupted and how much of their\n"
+              "write was made; exit status 130 when a radio's work was cut short. A second\n"
+              "Ctrl-C ends at once. A report that cannot be written (a full disk, a reader\n"
+              "that has gone) does not stop the radios' work; the exit status is then 1 at\n"
+              "least.");
 }
 
 BatchRun::BatchRun(QList<PortOptions::Target> targets, QMap<int, QString> namedPorts,
@@ -137,12 +140,14 @@ ExitCode BatchRun::runReported(const Job& job, bool reportEach, bool json)
                 printed = report.print(m_console, json) && printed;
         });
     if (!reportEach)
-        return m_interrupted ? ExitCode::Interrupted : single;
+        return single;
     return exitCode(reports, printed);
 }
 
 ExitCode BatchRun::exitCode(const QList<RadioReport>& reports, bool reportPrinted) const
 {
-    const ExitCode code = m_interrupted ? ExitCode::Interrupted : RadioReport::exitCode(reports);
+    // 130 only for a run that a signal cut short: one that came after every radio had
+    // finished changes nothing.
+    const ExitCode code = RadioReport::exitCode(reports);
     return reportPrinted ? code : std::max(code, ExitCode::Failure);
 }

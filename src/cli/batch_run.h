@@ -20,7 +20,7 @@ class RadioSession;
 // take about as long as one. Each thread holds one RadioSession, whose exchanges wait in the
 // thread's own event loop; the caller's thread waits for them and tells of each as it ends.
 //
-// SIGINT or SIGTERM (InterruptWatch) interrupts every session: the exchanges in flight end,
+// SIGINT, SIGTERM or SIGHUP (InterruptWatch) interrupts every session: the exchanges in flight end,
 // nothing new starts, and each radio in configuration mode is sent the leave command.
 //
 // With one radio its messages go to the console as they are; with several, each line starts
@@ -48,12 +48,12 @@ public:
     [[nodiscard]] QList<RadioReport> run(const Job& job, const Finished& finished);
     // run() for a command that reports its radios. With `reportEach` (several radios, or
     // --json) each radio's report is printed as it finishes and the run's status returned;
-    // otherwise the one radio's own status, or 130 after an interruption.
+    // otherwise the one radio's own status.
     [[nodiscard]] ExitCode runReported(const Job& job, bool reportEach, bool json);
     // Whether SIGINT or SIGTERM came during run().
     [[nodiscard]] bool interrupted() const { return m_interrupted; }
 
-    // The run's exit status: 130 after an interruption, otherwise RadioReport::exitCode(),
+    // The run's exit status: RadioReport::exitCode() (130 when a radio's work was cut short),
     // and at least a failure when the report could not be written out.
     [[nodiscard]] ExitCode exitCode(const QList<RadioReport>& reports,
                                     bool reportPrinted = true) const;

@@ -85,9 +85,10 @@ ExitCode DiffCommand::run(const Context& context)
     const auto firstImage = first.load(ports, console);
     if (!firstImage)
         return ExitCode::Failure;
-    const auto secondImage = second.load(ports, console);
+    ExitCode failed = ExitCode::Failure;
+    const auto secondImage = second.load(ports, console, &failed);
     if (!secondImage)
-        return ExitCode::Failure;
+        return failed;
 
     const int xtal = context.settings.load().xtal;
     const auto decodedFirst = ImageDecoder::decode(*firstImage, xtal);

@@ -1,6 +1,7 @@
 #include "cli/image_source.h"
 
 #include "cli/image_file.h"
+#include "cli/interrupt_watch.h"
 #include "cli/radio_session.h"
 
 ImageSource ImageSource::file(const QString& path)
@@ -18,13 +19,21 @@ ImageSource ImageSource::radio(const PortOptions::Target& target)
 }
 
 std::optional<ParameterImage> ImageSource::load(const QMap<int, QString>& namedPorts,
-                                                Console& console) const
+                                                Console& console, ExitCode* failure) const
 {
+    if (failure)
+        *failure = ExitCode::Failure;
     if (!m_radio)
         return ImageFile::load(m_path, console);
     ParameterImage image;
     RadioSession session(*m_radio, namedPorts, console);
-    if (session.read(image) != ExitCode::Success)
+    // Ctrl-C while the radio is in configuration mode: it is let go before the program ends.
+    const InterruptWatch watch([&session] { session.interrupt(); });
+    const ExitCode code = session.read(image);
+    if (code != ExitCode::Success) {
+        if (failure)
+            *failure = code;
         return std::nullopt;
+    }
     return image;
 }

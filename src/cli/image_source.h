@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "cli/exit_code.h"
 #include "cli/port_options.h"
 #include "core/image/parameter_image.h"
 
@@ -18,9 +19,10 @@ public:
     [[nodiscard]] static ImageSource file(const QString& path);
     [[nodiscard]] static ImageSource radio(const PortOptions::Target& target);
 
-    // Nothing when the file or the radio could not be read; the console says why.
-    [[nodiscard]] std::optional<ParameterImage> load(const QMap<int, QString>& namedPorts,
-                                                     Console& console) const;
+    // Nothing when the file or the radio could not be read; the console says why, and
+    // `failure` holds the exit status (130 when SIGINT, SIGTERM or SIGHUP cut a read short).
+    [[nodiscard]] std::optional<ParameterImage>
+    load(const QMap<int, QString>& namedPorts, Console& console, ExitCode* failure = nullptr) const;
 
 private:
     ImageSource() = default;

@@ -15,6 +15,7 @@ int g_pipe[2] = {-1, -1};
 volatile std::sig_atomic_t g_signals = 0;
 struct sigaction g_formerInt;
 struct sigaction g_formerTerm;
+struct sigaction g_formerHangUp;
 
 extern "C" void onSignal(int)
 {
@@ -51,6 +52,8 @@ InterruptWatch::InterruptWatch(std::function<void()> onInterrupt)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, &g_formerInt);
     ::sigaction(SIGTERM, &action, &g_formerTerm);
+    // A terminal or SSH session lost on the line is no reason to leave a radio half-written.
+    ::sigaction(SIGHUP, &action, &g_formerHangUp);
 }
 
 InterruptWatch::~InterruptWatch()
@@ -59,6 +62,7 @@ InterruptWatch::~InterruptWatch()
         return;
     ::sigaction(SIGINT, &g_formerInt, nullptr);
     ::sigaction(SIGTERM, &g_formerTerm, nullptr);
+    ::sigaction(SIGHUP, &g_formerHangUp, nullptr);
     m_notifier.reset();
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);

@@ -5,9 +5,9 @@
 
 class QSocketNotifier;
 
-// SIGINT and SIGTERM while qdm-cli talks to radios. The first one is handed to `onInterrupt`
-// on the thread's event loop (the handler only writes a byte into a pipe, which is all a
-// signal handler may safely do), so that the radios are let go properly: configuration mode
+// SIGINT, SIGTERM and SIGHUP while qdm-cli talks to radios. The first one is handed to
+// `onInterrupt` on the thread's event loop (the handler only writes a byte into a pipe, which is
+// all a signal handler may safely do), so that the radios are let go properly: configuration mode
 // left. A second one ends the program at once with status 130, for a radio that hangs.
 //
 // One watch at a time; the signals' former handling comes back when it goes.

@@ -6,9 +6,18 @@
 #include "cli/cli_app.h"
 #include "cli/console.h"
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
+
 int main(int argc, char* argv[])
 {
     Console::guardStandardStreams();
+#ifdef Q_OS_UNIX
+    // A reader that went away (`| head`) is an output failure, told and counted like a full
+    // disk; the signal would end the program with radios half-written in configuration mode.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qdm-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QDM_VERSION));

@@ -40,11 +40,19 @@ std::optional<QList<Manifest::Row>> Manifest::load(const QString& path, const De
                                                    QString* error)
 {
     QFile input(path);
-    if (!input.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!input.open(QIODevice::ReadOnly)) {
         *error = tr("%1: %2").arg(path, input.errorString());
         return std::nullopt;
     }
-    const QStringList lines = QString::fromUtf8(input.readAll()).split(QLatin1Char('\n'));
+    QByteArray text = input.readAll();
+    // Lines ended by CR alone (an old Mac's text files) would run together into one row.
+    if (text.contains('\r') && !text.contains('\n')) {
+        *error =
+            tr("%1: its line ends are CR alone; save it with LF or CR LF line ends.").arg(path);
+        return std::nullopt;
+    }
+    text.replace("\r\n", "\n");
+    const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
     const auto refuse = [&](int number, const QString& why) {
         *error = tr("%1 row %2: %3").arg(path).arg(number).arg(why);
         return std::nullopt;
@@ -87,12 +95,14 @@ std::optional<QList<Manifest::Row>> Manifest::load(const QString& path, const De
         const auto target = PortOptions::on(cells->constFirst(), line, &why);
         if (!target)
             return refuse(number, why);
+        Row row{number, *target, file, {}, {}};
         QStringList assignments;
         for (qsizetype column = 1; column < cells->size(); ++column) {
-            if (!cells->at(column).isEmpty())
-                assignments.append(names.at(column) + QLatin1Char('=') + cells->at(column));
+            if (cells->at(column).isEmpty())
+                continue;
+            row.names.append(names.at(column));
+            assignments.append(names.at(column) + QLatin1Char('=') + cells->at(column));
         }
-        Row row{number, *target, file, {}};
         if (!assignments.isEmpty()) {
             const auto changes = ParameterChanges::parse(assignments, xtal, &why);
             if (!changes)
@@ -112,16 +122,9 @@ std::optional<QList<Manifest::Row>> Manifest::load(const QString& path, const De
     QStringList ports;
     for (const Row& row : std::as_const(rows))
         ports.append(row.target.port);
-    if (PortOptions::sameDeviceTwice(ports, namedPorts)) {
-        // Name the rows: the first pair that shares a device.
-        for (qsizetype a = 0; a < rows.size(); ++a) {
-            for (qsizetype b = a + 1; b < rows.size(); ++b) {
-                if (PortOptions::sameDeviceTwice({ports.at(a), ports.at(b)}, namedPorts))
-                    return refuse(rows.at(b).number, tr("%1 is the device of row %2 already.")
-                                                         .arg(ports.at(b))
-                                                         .arg(rows.at(a).number));
-            }
-        }
-    }
+    if (const auto repeat = PortOptions::firstSharedDevice(ports, namedPorts))
+        return refuse(rows.at(repeat->second).number, tr("%1 is the device of row %2 already.")
+                                                          .arg(ports.at(repeat->second))
+                                                          .arg(rows.at(repeat->first).number));
     return rows;
 }

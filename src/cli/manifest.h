@@ -28,6 +28,7 @@ public:
         int number = 0;             // in the file, the header being row 1
         PortOptions::Target target; // the row's port on the command line's line settings
         DecodedImage image;         // the file's parameters with the row's values laid over
+        QStringList names;          // the parameters the row gives values for
         QStringList notes;          // adjustments made on the way (a time-out raised)
     };
 

@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 
 #include "cli/parameter_table.h"
-#include "core/rules/field_rule.h"
 #include "core/image/decoded_image.h"
+#include "core/rules/field_rule.h"
 #include "core/rules/rate_math.h"
 
 namespace {
@@ -21,7 +21,16 @@ std::optional<QString> fieldValue(Field field, const QString& text, int timeoutM
     const FieldRule& rule = FieldRule::of(field);
     const FieldRule::LeaveVerdict verdict = rule.checkLeave(text, timeoutMinimum);
     if (text.isEmpty() || verdict.outcome != FieldRule::LeaveVerdict::Outcome::Accept) {
-        *error = rule.messageText(timeoutMinimum);
+        // The range alone would leave "abc" looking like a number too large.
+        static const QRegularExpression decimal(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));
+        static const QRegularExpression hexadecimal(QStringLiteral("^\\s*[0-9A-Fa-f]+\\s*$"));
+        // Nothing at all gets the range, which says what to give.
+        const bool number =
+            text.isEmpty() ||
+            (field == Field::DestinationAddress ? hexadecimal : decimal).match(text).hasMatch();
+        *error = number ? rule.messageText(timeoutMinimum)
+                        : ParameterChanges::tr("\"%1\" is not a number. %2")
+                              .arg(text, rule.messageText(timeoutMinimum));
         return std::nullopt;
     }
     return verdict.text;

@@ -1,8 +1,10 @@
 #include "cli/port_options.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QRegularExpression>
 
+#include "cli/interrupt_watch.h"
 #include "core/rules/rate_math.h"
 #include "link/device_path.h"
 #include "link/network_address.h"
@@ -27,8 +29,8 @@ QList<QCommandLineOption> PortOptions::options()
          QStringLiteral("RATE"), QString::number(DefaultBaud)},
         {QStringLiteral("mark-parity"), tr("Mark parity on the PC port (default none).")},
         {QStringLiteral("trace"),
-         tr("Print every exchange with the radio to standard error: time, bytes sent, bytes "
-            "received, outcome.")},
+         tr("Print every exchange with the radio to standard error: time, command, line "
+            "settings, bytes sent, bytes received, outcome.")},
     };
 }
 
@@ -43,15 +45,35 @@ const QRegularExpression& comName()
 
 } // namespace
 
-std::optional<QString> PortOptions::sameDeviceTwice(const QStringList& ports,
-                                                    const QMap<int, QString>& named)
+std::optional<QString> PortOptions::refusedName(const QString& port)
+{
+    // The shell handed over bytes that are no text; a name with a stand-in character in it
+    // would be tried as some other device.
+    if (port.contains(QChar::ReplacementCharacter))
+        return tr("--port %1: the name is not valid UTF-8.").arg(port);
+    return std::nullopt;
+}
+
+QString PortOptions::devicePath(const QString& port)
+{
+#ifdef Q_OS_UNIX
+    // The serial port would look a relative name up under /dev; a path given in a shell is a
+    // path from the current folder. A device server's line is no path at all.
+    if (QDir::isRelativePath(port) && !NetworkAddress::isNetworkName(port))
+        return QDir::cleanPath(QDir::current().absoluteFilePath(port));
+#endif
+    return port;
+}
+
+std::optional<DevicePath::Repeat> PortOptions::firstSharedDevice(const QStringList& ports,
+                                                                 const QMap<int, QString>& named)
 {
     std::optional<PortDirectory> system; // looked up only when a COM<n> needs it
     QStringList devices;
     for (const QString& port : ports) {
         const auto match = comName().match(port);
         if (!match.hasMatch()) {
-            devices.append(port);
+            devices.append(devicePath(port));
             continue;
         }
         if (!system)
@@ -59,7 +81,13 @@ std::optional<QString> PortOptions::sameDeviceTwice(const QStringList& ports,
         // A number without a device stays a name of its own; opening it will say so.
         devices.append(system->device(match.captured(1).toInt()).value_or(port.toUpper()));
     }
-    const auto repeat = DevicePath::firstRepeat(devices);
+    return DevicePath::firstRepeat(devices);
+}
+
+std::optional<QString> PortOptions::sameDeviceTwice(const QStringList& ports,
+                                                    const QMap<int, QString>& named)
+{
+    const auto repeat = firstSharedDevice(ports, named);
     if (!repeat)
         return std::nullopt;
     return tr("--port %1 and --port %2 are the same device, %3.")
@@ -98,6 +126,10 @@ std::optional<PortOptions::Target> PortOptions::on(const QString& port, Target l
     target.port = port;
     if (target.port.isEmpty()) {
         *error = tr("--port needs a device or COM<n>.");
+        return std::nullopt;
+    }
+    if (const auto refused = refusedName(target.port)) {
+        *error = *refused;
         return std::nullopt;
     }
     if (NetworkAddress::isNetworkName(target.port)) {
@@ -161,7 +193,7 @@ QCommandLineOption PortOptions::allOption()
 
 std::optional<QList<PortOptions::Target>> PortOptions::everyRadio(const QCommandLineParser& parser,
                                                                   const QMap<int, QString>& named,
-                                                                  QString* error)
+                                                                  QString* error, bool* interrupted)
 {
     const auto line = lineOf(parser, error);
     if (!line)
@@ -171,8 +203,16 @@ std::optional<QList<PortOptions::Target>> PortOptions::everyRadio(const QCommand
     for (const PortDirectory::Entry& entry : system.entries())
         ports.append({entry.number, entry.device, entry.device});
     RadioProbe probe;
+    // Ctrl-C during the search: the radios being probed are let go, and no batch follows.
+    const InterruptWatch watch([&probe] { probe.cancel(); });
     const RadioProbe::Outcome outcome =
         probe.run(ports, {line->settings.baudRate}, line->settings.parity == QLatin1Char('M'));
+    if (watch.interrupted()) {
+        *error = tr("Interrupted during the search; every radio probed was let go.");
+        if (interrupted)
+            *interrupted = true;
+        return std::nullopt;
+    }
     QList<Target> targets;
     for (const RadioProbe::Found& found : outcome.radios) {
         Target target = *line;
@@ -201,16 +241,17 @@ PortOptions::Route PortOptions::resolve(const Target& target, const PortDirector
 
     // A device named by its path is opened as given. Under the number the window lists it
     // with, if it does, so that messages name the port as the window would.
-    const QString wanted = DevicePath::real(target.port);
+    const QString device = devicePath(target.port);
+    const QString wanted = DevicePath::real(device);
     for (const PortDirectory::Entry& entry : system.entries()) {
-        if (entry.device == target.port || DevicePath::real(entry.device) == wanted)
-            return {PortDirectory::build({}, {{entry.number, target.port}},
+        if (entry.device == device || DevicePath::real(entry.device) == wanted)
+            return {PortDirectory::build({}, {{entry.number, device}},
                                          PortDirectory::Naming::Discovered),
                     entry.number};
     }
     int number = 1;
     while (number < PortDirectory::PortCount && system.device(number))
         ++number;
-    return {PortDirectory::build({}, {{number, target.port}}, PortDirectory::Naming::Discovered),
+    return {PortDirectory::build({}, {{number, device}}, PortDirectory::Naming::Discovered),
             number};
 }

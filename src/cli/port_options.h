@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/protocol/port_settings.h"
+#include "link/device_path.h"
 #include "link/port_directory.h"
 
 class QCommandLineParser;
@@ -49,20 +50,33 @@ public:
     [[nodiscard]] static std::optional<QList<Target>>
     readAll(const QCommandLineParser& parser, const QMap<int, QString>& named, QString* error);
     // --all: every radio that scan finds on the system's ports at the PC's baud rate and
-    // parity. Nothing, with `error` naming the ports tried, when none answers.
+    // parity. Nothing, with `error` naming the ports tried, when none answers; also when
+    // SIGINT, SIGTERM or SIGHUP came during the search, `interrupted` then set.
     [[nodiscard]] static QCommandLineOption allOption();
-    [[nodiscard]] static std::optional<QList<Target>>
-    everyRadio(const QCommandLineParser& parser, const QMap<int, QString>& named, QString* error);
+    [[nodiscard]] static std::optional<QList<Target>> everyRadio(const QCommandLineParser& parser,
+                                                                 const QMap<int, QString>& named,
+                                                                 QString* error,
+                                                                 bool* interrupted = nullptr);
     // Why a list of ports cannot be used together: two of them (by any name, COM<n>
     // included) are one device, which the two conversations would share. Nothing when each
     // is a device of its own.
     [[nodiscard]] static std::optional<QString> sameDeviceTwice(const QStringList& ports,
                                                                 const QMap<int, QString>& named);
+    // The first two of `ports` that are one device: their positions and the device. Each
+    // port is looked up once.
+    [[nodiscard]] static std::optional<DevicePath::Repeat>
+    firstSharedDevice(const QStringList& ports, const QMap<int, QString>& named);
     // COM<n> through the system's ports and the user's named ports, as the window numbers
     // them; a device path as it is, under its number when the window would list it.
     [[nodiscard]] static Route resolve(const Target& target, const QMap<int, QString>& named);
     // The same within `system`, the ports discovered once for a batch of radios.
     [[nodiscard]] static Route resolve(const Target& target, const PortDirectory& system);
+
+    // Why a port name cannot be used as given (bytes that are not UTF-8); nothing when it can.
+    [[nodiscard]] static std::optional<QString> refusedName(const QString& port);
+    // The device a port name that is no COM<n> stands for: a relative path is a path from
+    // the current folder; a device server's line stays as given.
+    [[nodiscard]] static QString devicePath(const QString& port);
 
     // "1200, 2400, …, 115200" for messages and help.
     [[nodiscard]] static QString rateList();

@@ -77,9 +77,11 @@ void RadioSession::trace(const WireReport::Exchange& exchange, CommandExchange::
         break;
     }
     const double at = double(m_clock.nsecsElapsed()) / 1e9;
-    m_console.message(tr("trace %1 s: sent %2; received %3; %4 after %5 ms")
+    const QString command = WireReport::commandName(exchange.sent);
+    m_console.message(tr("trace %1 s: %2 at %3: sent %4; received %5; %6 after %7 ms")
                           .arg(at, 0, 'f', 3)
-                          .arg(WireReport::hex(exchange.sent), hexOrNothing(exchange.received), how)
+                          .arg(command.isEmpty() ? tr("bytes") : command, m_link.lineSettingsText(),
+                               WireReport::hex(exchange.sent), hexOrNothing(exchange.received), how)
                           .arg(elapsedMs));
 }
 
@@ -196,9 +198,14 @@ ExitCode RadioSession::update(const Edit& edit)
         result = sequence.commit(image, m_options.backup ? &m_backups : nullptr);
         m_backupPath = result.backupPath;
         m_blocksWritten = result.blocksWritten;
+        // The report gives the MAC address the radio holds now: its block has been written.
+        if (m_blocksWritten > ImageLayout::MacStart / ImageLayout::BlockSize)
+            noteMac(image);
         if (!result.backupPath.isEmpty())
             m_console.message(tr("The radio's configuration before this write is saved in %1.")
                                   .arg(QDir::toNativeSeparators(result.backupPath)));
+        if (!result.backupNotice.isEmpty())
+            m_console.message(result.backupNotice);
     }
 
     // The outcome first, then configuration mode is left, as the window does it.

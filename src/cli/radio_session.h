@@ -63,7 +63,8 @@ public:
     void interrupt() { m_transfer.interrupt(); }
 
     // What the last read() or update() found out, for the report.
-    // The radio's MAC address, "00:11:22:33:0A:FF"; empty when it was not read.
+    // The radio's MAC address, "00:11:22:33:0A:FF", as it holds it now: after a write, the
+    // written one. Empty when the radio was not read.
     [[nodiscard]] QString mac() const { return m_mac; }
     // The copy of the radio's image kept before writing; empty when none was.
     [[nodiscard]] QString backupPath() const { return m_backupPath; }

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include "cli/console.h"
+#include "cli/interrupt_watch.h"
 #include "cli/port_options.h"
 #include "core/image/image_layout.h"
 #include "core/image/image_text.h"
@@ -65,11 +66,15 @@ QString ScanCommand::description() const
 {
     return tr("Sends the enter command on each port at each rate, waiting only as long as the\n"
               "bytes need on the wire, and reads the image of every radio that answers before\n"
-              "letting it go again. Ports are searched in parallel. Without --port every port\n"
-              "the system knows is searched; without --baud the ten rates, 57600 first.\n"
+              "letting it go again; an unanswered enter command is followed by the leave\n"
+              "command at the same rate, for a radio slower to answer. When something answers\n"
+              "too late, the port is searched again at each rate with the whole 3 s time-out.\n"
+              "Ports are searched in parallel. Without --port every port the system knows is\n"
+              "searched; without --baud the ten rates, 57600 first.\n"
               "Prints one line per radio: port, PC rate, MAC address, firmware, role, RF\n"
               "channel; with --json an array of objects. Exit status 0 when a radio answered,\n"
-              "1 when none did.\n"
+              "1 when none did, 130 after Ctrl-C, SIGTERM or SIGHUP (the radios being probed\n"
+              "are let go first).\n"
               "\n"
               "A radio in data mode may pass the probes sent at other rates on over the air\n"
               "as noise.");
@@ -116,6 +121,8 @@ ExitCode ScanCommand::run(const Context& context)
         target.port = given.trimmed();
         if (target.port.isEmpty())
             return usageError(console, tr("--port needs a device or COM<n>."));
+        if (const auto refused = PortOptions::refusedName(target.port))
+            return usageError(console, *refused);
         if (target.port.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) {
             bool ok = false;
             const int number = target.port.mid(3).toInt(&ok, 10);
@@ -146,6 +153,8 @@ ExitCode ScanCommand::run(const Context& context)
                      [&console](const RadioProbe::Port& port, int rate) {
                          console.progress(tr("Trying %1 at %2 bit/s...").arg(port.name).arg(rate));
                      });
+    // Ctrl-C: no further probe; a radio being probed is let go out of configuration mode.
+    const InterruptWatch watch([&probe] { probe.cancel(); });
     const RadioProbe::Outcome outcome =
         probe.run(ports, rates, parser.isSet(QStringLiteral("mark-parity")));
 
@@ -173,6 +182,10 @@ ExitCode ScanCommand::run(const Context& context)
         !console.out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented))))
         return ExitCode::Failure;
 
+    if (watch.interrupted()) {
+        console.message(tr("Interrupted; every radio probed was let go."));
+        return ExitCode::Interrupted;
+    }
     if (outcome.radios.isEmpty()) {
         QStringList names;
         for (const RadioProbe::Port& port : ports)

@@ -7,6 +7,7 @@
 #include "cli/multipoint_option.h"
 #include "cli/parameter_changes.h"
 #include "cli/port_options.h"
+#include "cli/radio_identity.h"
 #include "cli/radio_session.h"
 #include "cli/write_options.h"
 #include "core/image/image_decoder.h"
@@ -43,7 +44,7 @@ QString SetCommand::description() const
               "    to the rate's minimum if it is below\n"
               "  interface_timeout from the minimum for the rate to 255 (units of 0.5 ms)\n"
               "  modem_mode, parity, full_duplex, rts_enable, data_encryption, zn_mode on|off\n"
-              "  node_number 1..255, written only with ZN mode on\n"
+              "  node_number 1..255, written only with ZN mode on; one radio at a time\n"
               "\n"
               "Checks that depend on the radio (a time-out below the minimum for the radio's\n"
               "rate, node_number while ZN mode stays off, a value the radio holds outside its\n"
@@ -76,6 +77,16 @@ ExitCode SetCommand::run(const Context& context)
     const auto changes = ParameterChanges::parse(parser.positionalArguments(), stored.xtal, &error);
     if (!changes)
         return usageError(console, error);
+    // A value that identifies one radio, given alike to several, would make duplicates.
+    if (parser.isSet(QStringLiteral("all")) || parser.values(QStringLiteral("port")).size() > 1) {
+        for (const QString& assignment : parser.positionalArguments()) {
+            const QString name = assignment.section(QLatin1Char('='), 0, 0).trimmed();
+            if (RadioIdentity::identifiesRadio(name))
+                return usageError(console, tr("%1 identifies one radio; set it on one radio at "
+                                              "a time, not on several at once.")
+                                               .arg(name));
+        }
+    }
     if (!parser.isSet(QStringLiteral("all"))) {
         const auto ports = PortOptions::readAll(parser, context.settings.namedPorts(), &error);
         if (!ports || ports->isEmpty())

@@ -98,8 +98,7 @@ ExitCode ShowCommand::run(const Context& context)
             printed = showOne(console, report, json) && printed;
         });
     if (!radios->several)
-        return batch.interrupted() ? ExitCode::Interrupted
-                                   : std::max(single, RadioReport::exitCode(reports));
+        return std::max(single, RadioReport::exitCode(reports));
     return batch.exitCode(reports, printed);
 }
 

@@ -29,10 +29,11 @@ std::optional<Subcommand::Radios> Subcommand::radios(const Context& context,
         return std::nullopt;
     }
     if (all) {
-        auto targets = PortOptions::everyRadio(parser, named, &error);
+        bool interrupted = false;
+        auto targets = PortOptions::everyRadio(parser, named, &error, &interrupted);
         if (!targets) {
             context.console.message(error);
-            *refused = ExitCode::Failure;
+            *refused = interrupted ? ExitCode::Interrupted : ExitCode::Failure;
             return std::nullopt;
         }
         return Radios{*targets, true};

@@ -47,7 +47,8 @@ protected:
 
     // The radios a command works on: every --port, or every radio found with --all
     // (several = true even when it finds one). Nothing when they cannot be had, `refused`
-    // then holding the exit status (2 for the command line, 1 when --all found none), and
+    // then holding the exit status (2 for the command line, 1 when --all found none, 130
+    // when its search was interrupted), and
     // the console having said why.
     struct Radios
     {

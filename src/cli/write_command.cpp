@@ -8,6 +8,7 @@
 #include "cli/manifest.h"
 #include "cli/multipoint_option.h"
 #include "cli/port_options.h"
+#include "cli/radio_identity.h"
 #include "cli/radio_session.h"
 #include "cli/write_options.h"
 #include "core/image/image_decoder.h"
@@ -35,14 +36,17 @@ QString WriteCommand::description() const
               "image is read first (in configuration mode) and the file's parameters are laid\n"
               "over it by the window's encoding rules: the radio keeps its MAC address, its\n"
               "firmware version and every byte the window does not show. With ZN mode on in\n"
-              "the file, the file's node number is written, and it is the last MAC byte. The\n"
-              "RF delivery bits follow the role, ZN mode and --multipoint. The image is then\n"
-              "written, read back and compared, and configuration mode is left on every path.\n"
+              "the file, the file's node number is written, and it is the last MAC byte; with\n"
+              "several radios each keeps its own node number, unless its manifest row names\n"
+              "node_number. The RF delivery bits follow the role, ZN mode and --multipoint.\n"
+              "The image is then written, read back and compared, and configuration mode is\n"
+              "left on every path. The report gives the MAC address the radio holds after the\n"
+              "write.\n"
               "\n"
-              "The interface time-out is the file's own byte. (The window, on loading a file,\n"
-              "sets its time-out field to the minimum for the file's rate.) A file value\n"
-              "outside its field's range, that time-out among them, is refused with the\n"
-              "window's message before the port is opened.\n"
+              "The interface time-out is the file's own byte, as the window shows it. A file\n"
+              "value outside its field's range (a time-out below the minimum for the file's\n"
+              "rate among them) is refused with the window's message before the port is\n"
+              "opened.\n"
               "\n"
               "Exit status 3 when the radio reads back differently from what was written.\n"
               "\n"
@@ -134,20 +138,28 @@ ExitCode WriteCommand::run(const Context& context)
         several = radios->several || parser.isSet(QStringLiteral("json"));
     }
 
+    // One file for several radios: none takes another's node number or MAC bytes from it.
+    const bool shared = targets.size() > 1 || parser.isSet(QStringLiteral("all"));
     const WriteOptions options = WriteOptions::read(parser);
     BatchRun batch(targets, named, console);
     return batch.runReported(
         [&](RadioSession& session, Console& console, RadioReport& report) {
             FormValues values = decoded->form;
+            QStringList ownNames;
             if (const auto row = rows.constFind(report.port); row != rows.cend()) {
                 values = row->image.form;
+                ownNames = row->names;
                 for (const QString& note : row->notes)
                     console.message(note);
             }
             values.multiBuild = *multipoint;
             session.setWriteOptions(options, stored.xtal);
-            const ExitCode code = session.update(
-                [&](ParameterImage& image) { return encode(values, image, console); });
+            const ExitCode code = session.update([&](ParameterImage& image) {
+                FormValues radioValues = values;
+                if (shared)
+                    RadioIdentity::keepOwn(radioValues, image, ownNames);
+                return encode(radioValues, image, console);
+            });
             report.blocksWritten = session.blocksWritten();
             return code;
         },

@@ -23,7 +23,8 @@ QString WriteOptions::description()
     return tr("Before writing, every parameter that will change is printed on standard error\n"
               "as \"NAME: OLD \u2192 NEW\" (nothing when nothing changes), and the radio's image\n"
               "as read is saved in $XDG_DATA_HOME/QDM/backups/MAC/DATE-TIME.ee (the path is\n"
-              "printed); a write whose copy cannot be saved is not made. --no-backup skips\n"
-              "the copy. With --dry-run the radio is read in configuration mode, the changes\n"
-              "are printed, configuration mode is left and nothing is written (exit status 0).");
+              "printed; it holds the radio's encryption key, so only you can read it); a write\n"
+              "whose copy cannot be saved is not made. --no-backup skips the copy. With\n"
+              "--dry-run the radio is read in configuration mode, the changes are printed,\n"
+              "configuration mode is left and nothing is written (exit status 0).");
 }

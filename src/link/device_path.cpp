@@ -1,6 +1,7 @@
 #include "link/device_path.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include "link/network_address.h"
 
@@ -27,19 +28,19 @@ QString real(const QString& name)
 
 std::optional<Repeat> firstRepeat(const QStringList& names)
 {
+    // Each name looked up once, each device remembered by its first position: a list of
+    // thousands (a production manifest) takes no longer than reading it.
+    QHash<QString, qsizetype> seen;
+    for (qsizetype index = 0; index < names.size(); ++index) {
+        const QString device = real(names.at(index));
 #ifdef Q_OS_WIN
-    constexpr Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive; // COM3 is com3
+        const QString key = device.toLower(); // COM3 is com3
 #else
-    constexpr Qt::CaseSensitivity sensitivity = Qt::CaseSensitive;
+        const QString& key = device;
 #endif
-    QStringList devices;
-    for (const QString& name : names) {
-        const QString device = real(name);
-        for (qsizetype earlier = 0; earlier < devices.size(); ++earlier) {
-            if (devices.at(earlier).compare(device, sensitivity) == 0)
-                return Repeat{earlier, devices.size(), device};
-        }
-        devices.append(device);
+        if (const auto earlier = seen.constFind(key); earlier != seen.cend())
+            return Repeat{*earlier, index, device};
+        seen.insert(key, index);
     }
     return std::nullopt;
 }

@@ -43,7 +43,8 @@ LinkResult ImageTransfer::failedExchange(CommandExchange::Outcome outcome, int b
     if (result.failure == LinkResult::Failure::NoAnswer) {
         const WireReport::Exchange& last = m_exchange.lastExchange();
         result.wire = WireReport::describe(last, m_port.lineSettingsText());
-        if (last.received.isEmpty())
+        result.silent = last.received.isEmpty();
+        if (result.silent)
             result.wire += QLatin1Char('\n') + WireReport::silenceHint();
     }
     return result;

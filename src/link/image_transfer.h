@@ -34,6 +34,9 @@ struct LinkResult
     // nothing came back at all a hint at the usual cause. For the details of the caller's
     // message.
     QString wire;
+    // A NoAnswer failure after which nothing at all had come back: the radio is most likely
+    // at another rate.
+    bool silent = false;
 
     [[nodiscard]] bool ok() const { return failure == Failure::None; }
 };

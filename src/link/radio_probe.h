@@ -17,18 +17,26 @@
 // role and channel) and is let go again: configuration mode is left and the port closed.
 // One radio per port: a port's search ends with the first rate that answers.
 //
+// A probe left unanswered may still have put a slow radio into configuration mode: it is
+// followed by the leave command at the same rate before the line changes rate. When bytes
+// came that answered no probe in time, a radio slower than the short waits is there: once
+// they have died away, the port is searched again at every rate with the whole 3000 ms
+// exchange time-out, so that an answer is counted at the rate of its own probe only.
+//
 // The ports are searched in parallel, each on a thread of its own with a link of its own;
 // run() waits for them in a local event loop, so a window stays responsive and a command-line
 // tool needs a QCoreApplication only. The window and qdm-cli both search through here.
+// cancel() starts no further probe; a radio that answered is let go first.
 //
-// The enter command sent at a wrong rate reaches a radio in data mode as noise, which it may
-// pass on over the air.
+// The enter and leave commands sent at a wrong rate reach a radio in data mode as noise,
+// which it may pass on over the air.
 class RadioProbe : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int MarginMs = 100; // on top of the wire time, for the radio and the OS
+    static constexpr int MarginMs = 100;     // on top of the wire time, for the radio and the OS
+    static constexpr int LetGoMarginMs = 15; // for the OS to hand the leave command on
 
     struct Port
     {
@@ -47,6 +55,7 @@ public:
     struct Outcome
     {
         QList<Found> radios; // in the order of the ports given
+        QStringList unopened; // for each port that could not be opened: which, and why
         bool cancelled = false;
     };
 
@@ -74,7 +83,24 @@ Q_SIGNALS:
     void probing(const RadioProbe::Port& port, int rate);
 
 private:
-    std::optional<Found> searchPort(const Port& port, const QList<int>& rates, bool markParity);
+    struct Line;
+    struct Attempt
+    {
+        std::optional<Found> found;
+        bool answered = false; // the enter command was answered in time
+        bool heard = false;    // bytes came that were no answer to this probe
+        bool openFailed = false;
+        QString unopened; // why the port could not be opened
+    };
+
+    // How long the leave command after an unanswered probe is given to get onto the wire.
+    [[nodiscard]] static int letGoWaitMs(int rate, bool markParity);
+
+    // A port that cannot be opened leaves the reason in `unopened`.
+    std::optional<Found> searchPort(const Port& port, const QList<int>& rates, bool markParity,
+                                    QString& unopened);
+    Attempt probe(Line& line, const Port& port, int rate, bool markParity, int waitMs);
+    static void letGo(Line& line, int rate, bool markParity, bool* heard);
 
     std::atomic<bool> m_cancelled{false};
     bool m_running = false;

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 #include "link/device_path.h"
 #include "link/network_address.h"
 #include "link/network_link.h"
@@ -27,6 +29,13 @@ SerialLink::~SerialLink()
         m_port.close();
 }
 
+const PortDirectory& SerialLink::portDirectory() const
+{
+    if (m_takeDirectory)
+        m_directory = std::exchange(m_takeDirectory, nullptr)();
+    return m_directory;
+}
+
 QString SerialLink::portLabel() const
 {
     const QString com = QStringLiteral("COM%1").arg(m_settings.portNumber);
@@ -41,7 +50,7 @@ bool SerialLink::open()
     m_device.clear();
     m_network.reset();
 
-    const std::optional<QString> device = m_directory.device(m_settings.portNumber);
+    const std::optional<QString> device = portDirectory().device(m_settings.portNumber);
     if (!device) {
         m_errorDetails = tr("No device is known as COM%1. Choose another port, or name the "
                             "device for COM%1 in section [Ports] of the settings file "
@@ -122,6 +131,12 @@ QString SerialLink::lineSettingsText() const
 
 QString SerialLink::openFailureDetails(const QString& device, const QString& real) const
 {
+    // Usually a [Ports] entry for an adapter that is not plugged in, or one that names it wrongly.
+    if (m_port.error() == QSerialPort::DeviceNotFoundError)
+        return tr("%1 (COM%2): there is no such device. Plug in the adapter, or correct the "
+                  "entry COM%2 in section [Ports] of the settings file.")
+            .arg(device)
+            .arg(m_settings.portNumber);
     QString details =
         device == real
             ? tr("%1 (COM%2): %3").arg(device).arg(m_settings.portNumber).arg(m_port.errorString())

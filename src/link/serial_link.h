@@ -34,8 +34,19 @@ public:
     void setSettings(const PortSettings& settings) { m_settings = settings; }
     [[nodiscard]] const PortSettings& settings() const { return m_settings; }
 
-    void setPortDirectory(PortDirectory directory) { m_directory = std::move(directory); }
-    [[nodiscard]] const PortDirectory& portDirectory() const { return m_directory; }
+    void setPortDirectory(PortDirectory directory)
+    {
+        m_directory = std::move(directory);
+        m_takeDirectory = nullptr;
+    }
+    // A directory taken only when first needed (the system's port scan costs a window's
+    // start-up time); until then this link has none.
+    void setPortDirectory(std::function<PortDirectory()> take)
+    {
+        m_directory = {};
+        m_takeDirectory = std::move(take);
+    }
+    [[nodiscard]] const PortDirectory& portDirectory() const;
 
     // Windows NT systems switch RTS/CTS flow control together with the RTS line.
     void setNtFamily(bool nt) { m_ntFamily = nt; }
@@ -67,7 +78,8 @@ private:
 
     QSerialPort m_port;
     PortSettings m_settings;
-    PortDirectory m_directory;
+    mutable PortDirectory m_directory;
+    mutable std::function<PortDirectory()> m_takeDirectory;
     State m_state = State::Closed;
     QString m_errorDetails;
     QString m_device; // the device opened last

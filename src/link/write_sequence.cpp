@@ -23,11 +23,8 @@ bool WriteSequence::failed(const LinkResult& step, Result& result)
     if (!step.ok()) {
         result.outcome = Outcome::Failed;
         result.message = tr("Unable to write QDM.  Please cycle power and try again.");
-        // What went over the wire, after anything already said about the backup.
         result.wire = step.wire;
-        if (!step.wire.isEmpty())
-            result.details +=
-                (result.details.isEmpty() ? QString() : QStringLiteral("\n\n")) + step.wire;
+        result.silent = step.silent;
         return true;
     }
     return false;
@@ -56,6 +53,7 @@ WriteSequence::Result WriteSequence::commit(ParameterImage& image, const BackupS
     if (backup) {
         const BackupStore::Saved saved = backup->save(m_radio);
         const QString path = QDir::toNativeSeparators(saved.path);
+        result.backupNotice = saved.notice;
         if (!saved.ok()) {
             result.outcome = Outcome::NotBackedUp;
             result.message = tr("Nothing was written to the QDM: its present configuration "
@@ -64,9 +62,9 @@ WriteSequence::Result WriteSequence::commit(ParameterImage& image, const BackupS
             return result;
         }
         result.backupPath = saved.path;
-        result.details = tr("The configuration the QDM held before is saved in %1.  To put it "
-                            "back, load that file and write it to the radio.")
-                             .arg(path);
+        result.backupNote = tr("The configuration the QDM held before is saved in %1.  To put it "
+                               "back, load that file and write it to the radio.")
+                                .arg(path);
     }
 
     const LinkResult written = m_transfer.writeImage(image, true);

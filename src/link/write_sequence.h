@@ -44,12 +44,13 @@ public:
     {
         Outcome outcome = Outcome::Failed;
         QString message;       // what the user is told, in the window's words; empty when aborted
-        QString details;       // more about it: where the radio's image was kept, or why not, and
-                               // for a failure on the wire what was sent and what came back
         QString backupPath;    // the copy of the radio's image, once it is on disk
+        QString backupNote;    // where that copy is and how to put it back
+        QString backupNotice;  // who can open the backups, when the user should know
         LinkNotices notices;   // the link's own messages, told before `message`
         QString wire;          // for a failure on the wire: what was sent and what came back
         int blocksWritten = 0; // blocks of the new image the radio acknowledged, 0..4
+        bool silent = false;   // a failure on the wire after which nothing at all came back
     };
 
     // Changes the radio's image, just read, into the one to write. A message refuses it.

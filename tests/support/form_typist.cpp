@@ -15,7 +15,8 @@ bool typeToken(QWidget* target, const QString& token)
         {QStringLiteral("Tab"), Qt::Key_Tab},        {QStringLiteral("Esc"), Qt::Key_Escape},
         {QStringLiteral("Bksp"), Qt::Key_Backspace}, {QStringLiteral("Del"), Qt::Key_Delete},
         {QStringLiteral("Enter"), Qt::Key_Return},   {QStringLiteral("End"), Qt::Key_End},
-        {QStringLiteral("Home"), Qt::Key_Home},
+        {QStringLiteral("Home"), Qt::Key_Home},      {QStringLiteral("Left"), Qt::Key_Left},
+        {QStringLiteral("Right"), Qt::Key_Right},
     };
     if (token.startsWith(QLatin1String("Paste:"))) {
         auto* edit = qobject_cast<QLineEdit*>(target);
@@ -27,8 +28,9 @@ bool typeToken(QWidget* target, const QString& token)
         edit->paste();
         return true;
     }
-    if (token == QLatin1String("Ctrl+V")) {
-        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    if (token.startsWith(QLatin1String("Ctrl+")) && token.size() == 6 && token.at(5).isUpper()) {
+        const auto letter = Qt::Key(Qt::Key_A + (token.at(5).unicode() - u'A'));
+        QTest::keyClick(target, letter, Qt::ControlModifier);
         return true;
     }
     if (!named.contains(token)) {

@@ -3,8 +3,8 @@
 MessageRecorder::MessageRecorder()
 {
     m_previous = Messages::setPresenter([this](QMessageBox& box) {
-        m_shown.append({box.windowTitle(), box.text(), box.detailedText(), box.standardButtons(),
-                        box.icon()});
+        m_shown.append({box.windowTitle(), box.text(), box.detailedText(), box.informativeText(),
+                        box.standardButtons(), box.icon()});
         return m_answers.isEmpty() ? QMessageBox::Ok : m_answers.takeFirst();
     });
 }

@@ -7,8 +7,8 @@
 #include "gui/window/messages.h"
 
 // Stands in for the user in front of the program's message boxes while it lives: records
-// each box (text, detailed text, title, buttons) and answers it with the next queued answer,
-// or OK when none is queued.
+// each box (text, detailed and informative text, title, buttons) and answers it with the next
+// queued answer, or OK when none is queued.
 class MessageRecorder
 {
 public:
@@ -17,6 +17,7 @@ public:
         QString title;
         QString text;
         QString details;
+        QString informative; // the paragraph below the text
         QMessageBox::StandardButtons buttons;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
     };

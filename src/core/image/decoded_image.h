@@ -13,9 +13,9 @@
 // compares and edits these.
 struct DecodedImage
 {
-    // The fields as the window fills them. The interface time-out is the image's own byte: the
-    // window's list replaces it by the minimum for the rate when a decode changes the rate, but
-    // that is the list's doing, not the image's. The MAC entry boxes are hidden.
+    // The fields as the window fills them. The interface time-out is the image's own byte; the
+    // window shows the same unless the byte is below the minimum for the rate, which it then
+    // shows instead. The MAC entry boxes are hidden.
     FormValues form;
 
     // The role byte as it stands. form.roleIndex follows it only when the Client/Server list

@@ -1,9 +1,12 @@
 #include "core/settings/app_settings.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <limits>
+
+#include "core/files/private_files.h"
 
 namespace {
 const QString Section = QStringLiteral("Settings/");
@@ -72,22 +75,45 @@ StoredSettings AppSettings::load() const
     return s;
 }
 
-void AppSettings::savePcSettings(int portIndex, int baudIndex, int parity, bool multiBuild)
+bool AppSettings::write(const QString& key, const QString& value)
 {
-    m_store.setValue(Section + QStringLiteral("Port"), QString::number(portIndex));
-    m_store.setValue(Section + QStringLiteral("Baud"), QString::number(baudIndex));
-    m_store.setValue(Section + QStringLiteral("Parity"), QString::number(parity));
-    m_store.setValue(Section + QStringLiteral("Multi_Build"), truthText(multiBuild));
+    const QVariant stored = m_store.value(Section + key);
+    if (stored.isValid() && stored.toString() == value)
+        return false;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // QSettings saves into a new file that takes the permissions of the one it replaces, and
+    // the umask's when there is none: the file is there, private, before its first save, and
+    // one that others could open (made by hand, or before the program kept it private) is
+    // closed to them before it is rewritten.
+    const QString path = m_store.fileName();
+    QFile file(path);
+    if (PrivateFiles::makeFolder(QFileInfo(path).path()) && PrivateFiles::createNew(file))
+        file.close();
+    else
+        (void)PrivateFiles::makePrivate(path);
+#endif
+    m_store.setValue(Section + key, value);
+    return true;
+}
+
+bool AppSettings::savePcSettings(int portIndex, int baudIndex, int parity, bool multiBuild)
+{
+    // Every activation stores the settings; only a change may cost a write to the disk.
+    bool changed = write(QStringLiteral("Port"), QString::number(portIndex));
+    changed |= write(QStringLiteral("Baud"), QString::number(baudIndex));
+    changed |= write(QStringLiteral("Parity"), QString::number(parity));
+    changed |= write(QStringLiteral("Multi_Build"), truthText(multiBuild));
+    return changed;
 }
 
 void AppSettings::setExtrasVisible(bool visible)
 {
-    m_store.setValue(Section + QStringLiteral("Extras_Visible"), truthText(visible));
+    write(QStringLiteral("Extras_Visible"), truthText(visible));
 }
 
 void AppSettings::setParityVisible(bool visible)
 {
-    m_store.setValue(Section + QStringLiteral("Parity_Visible"), truthText(visible));
+    write(QStringLiteral("Parity_Visible"), truthText(visible));
 }
 
 AppSettings::Key AppSettings::defaultKey() const

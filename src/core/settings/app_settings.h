@@ -10,11 +10,11 @@
 // Everything the per-user settings store holds, as the program reads it at start-up.
 struct StoredSettings
 {
-    int portIndex = 0;       // Settings_Port_Box2 entry, 0..15
-    int baudIndex = 8;       // Settings_Baud_Box2 entry, 0..9 ("57600")
-    int parity = 0;          // Check1: 0 off, 1 on
-    bool multiBuild = true;  // point-to-multipoint
-    int xtal = 14745600;     // the radio's crystal in hertz
+    int portIndex = 0;      // Settings_Port_Box2 entry, 0..15
+    int baudIndex = 8;      // Settings_Baud_Box2 entry, 0..9 ("57600")
+    int parity = 0;         // Check1: 0 off, 1 on
+    bool multiBuild = true; // point-to-multipoint
+    int xtal = 14745600;    // the radio's crystal in hertz
     bool extrasVisible = false;
 };
 
@@ -22,7 +22,9 @@ struct StoredSettings
 // a value that cannot be read as its type, or an index outside its list, gives the default.
 //
 // Store: organisation "QDM", application the executable's base name; section "Settings"
-// for the program's choices, section "Ports" for COM<n> = device path overrides.
+// for the program's choices, section "Ports" for COM<n> = device path overrides. The store
+// can hold a fleet's encryption key (Default_Key), so a store the program writes is the
+// user's alone.
 class AppSettings
 {
 public:
@@ -37,7 +39,8 @@ public:
     [[nodiscard]] static QString executableBaseName();
 
     [[nodiscard]] StoredSettings load() const;
-    void savePcSettings(int portIndex, int baudIndex, int parity, bool multiBuild);
+    // Stores the PC settings; true when a stored value changed (and the store needs a sync).
+    [[nodiscard]] bool savePcSettings(int portIndex, int baudIndex, int parity, bool multiBuild);
     void setExtrasVisible(bool visible);
     void setParityVisible(bool visible);
 
@@ -58,6 +61,9 @@ private:
     [[nodiscard]] QString text(const QString& key) const;
     [[nodiscard]] int readInt(const QString& key, int fallback, int min, int max) const;
     [[nodiscard]] bool readTruth(const QString& key, bool fallback) const;
+    // Stores the text unless the key holds it already; true when it changed. The store is made
+    // private before it is first written, since it can hold a key.
+    bool write(const QString& key, const QString& value);
 
     mutable QSettings m_store;
 };

@@ -40,8 +40,9 @@ std::optional<QString> runDialog(QFileDialog& dialog, const QString& offered)
 } // namespace
 
 ParameterFiles::ParameterFiles(ParameterImage& image, CommandLock& lock,
-                               std::function<void()> decode, QWidget* window)
-    : QObject(window), m_image(image), m_lock(lock), m_decode(std::move(decode)), m_window(window),
+                               std::function<void()> decode, Compose compose, QWidget* window)
+    : QObject(window), m_image(image), m_lock(lock), m_decode(std::move(decode)),
+      m_compose(std::move(compose)), m_window(window),
       m_pickSave([window](const QString& offered) { return askSaveName(window, offered); }),
       m_pickOpen([window](const QString& offered) { return askOpenName(window, offered); })
 {
@@ -92,8 +93,18 @@ ParameterFiles::Outcome ParameterFiles::save()
 
     // A read that stopped part-way leaves entries unset; such an image is not a configuration
     // anybody could load again, so say so before asking for a name.
-    const auto text = EeFormat::serialise(m_image);
-    const auto suggested = EeFormat::suggestedName(m_image);
+    if (!m_image.isComplete())
+        return fail(tr("The parameter image is incomplete, so it cannot be saved.  "
+                       "Read the radio again, load a file or show the defaults."));
+    // A form that could not be written to a radio is not saved either, and the user hears why
+    // before choosing a name.
+    ParameterImage composed = m_image;
+    if (m_compose) {
+        if (const auto refusal = m_compose(composed))
+            return fail(*refusal);
+    }
+    const auto text = EeFormat::serialise(composed);
+    const auto suggested = EeFormat::suggestedName(composed);
     if (!text || !suggested)
         return fail(tr("The parameter image is incomplete, so it cannot be saved.  "
                        "Read the radio again, load a file or show the defaults."));
@@ -110,6 +121,7 @@ ParameterFiles::Outcome ParameterFiles::save()
         return fail(tr("Could not save %1: %2.  Any earlier file of that name is unchanged.")
                         .arg(shownPath(*path), reason(why)));
 
+    Q_EMIT saved(composed);
     Messages::show(m_window, tr("File successfully created."));
     return Outcome::Done;
 }

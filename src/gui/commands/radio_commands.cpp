@@ -1,13 +1,12 @@
 #include "gui/commands/radio_commands.h"
 
 #include <QStatusBar>
+#include <QStringList>
 
 #include <optional>
 
 #include "gui/form/form_reader.h"
-#include "core/image/image_encoder.h"
 #include "core/image/image_layout.h"
-#include "core/rules/form_range_check.h"
 #include "gui/commands/radio_progress.h"
 #include "core/protocol/read_messages.h"
 #include "link/write_sequence.h"
@@ -15,6 +14,7 @@
 #include "gui/window/messages.h"
 #include "core/image/change_list.h"
 #include "gui/form/pending_changes.h"
+#include "core/image/checked_encoder.h"
 
 namespace {
 
@@ -102,7 +102,8 @@ void RadioCommands::readRadio()
 
     showNotices(notices);
     if (!result.ok()) {
-        Messages::show(&m_window, ReadMessages::failed(), Messages::Buttons::Ok, result.wire);
+        Messages::show(&m_window, ReadMessages::failed(), Messages::Buttons::Ok, result.wire,
+                       result.silent ? Messages::silentRadioHint() : QString());
         return;
     }
     // A decode that meets a value it cannot show says so itself; the read still succeeded.
@@ -149,12 +150,7 @@ void RadioCommands::writeRadio()
     WriteSequence::Result result =
         sequence.prepare(image, [this, &values](ParameterImage& radio) -> std::optional<QString> {
             values = FormReader::read(m_window.ui(), m_window.state().multiBuild);
-            if (const auto violation =
-                    FormRangeCheck::firstViolation(values, m_window.state().timeoutMinimum))
-                return violation->message;
-            if (const auto problem = ImageEncoder::encode(values, radio))
-                return problem->message();
-            return std::nullopt;
+            return CheckedEncoder::encode(values, m_window.state().timeoutMinimum, radio);
         });
     if (result.outcome == WriteSequence::Outcome::Aborted) {
         m_progress->end();
@@ -181,7 +177,18 @@ void RadioCommands::writeRadio()
     }
     m_window.image() = image;
     // The user reads the outcome before the radio is let go; no busy cursor over the boxes.
-    Messages::show(&m_window, result.message, Messages::Buttons::Ok, result.details);
+    // Where the radio's former configuration went is said in the box itself, not only in the
+    // details, and so is the likely cause when the radio stayed silent.
+    QStringList informative;
+    if (result.silent)
+        informative.append(Messages::silentRadioHint());
+    if (!result.backupNote.isEmpty())
+        informative.append(result.backupNote);
+    // A backups folder that others could open, and was closed to them, is told in the details.
+    QStringList details{result.wire, result.backupNotice};
+    details.removeAll(QString());
+    Messages::show(&m_window, result.message, Messages::Buttons::Ok,
+                   details.join(QStringLiteral("\n\n")), informative.join(QStringLiteral("\n\n")));
     // The radio holds the form's values now: they are what the form is compared with.
     if (result.outcome == WriteSequence::Outcome::Updated)
         m_window.pendingChanges().referToImage(PendingChanges::Source::Radio, image);

@@ -136,7 +136,10 @@ void RadioFinder::find()
         QStringList names;
         for (const RadioProbe::Port& port : ports)
             names.append(port.name);
-        Messages::show(&m_window, RadioProbe::nothingFound(names, rates));
+        // A port that could not even be opened (a [Ports] entry naming no device, a device
+        // the user may not use) is said by name, or the search looks complete.
+        Messages::show(&m_window, RadioProbe::nothingFound(names, rates), Messages::Buttons::Ok, {},
+                       outcome.unopened.join(QLatin1Char('\n')));
         return;
     }
     if (outcome.radios.size() == 1) {

@@ -131,6 +131,12 @@ bool FieldEditor::keyPressed(QLineEdit* box, const FieldRule& rule, QKeyEvent* e
     // Tab and Shift+Tab move between boxes as everywhere else.
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
         return false;
+    // Select All is the quick way to type over a full box. It is handled here, before the key
+    // filter sees its control code: a group box one short of full would move on after it.
+    if (event->matches(QKeySequence::SelectAll)) {
+        box->selectAll();
+        return true;
+    }
     const char16_t typed = typedCode(event);
     if (typed == 0)
         return false;

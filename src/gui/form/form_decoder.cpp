@@ -43,12 +43,13 @@ FormDecoder::FormDecoder(Ui::MainWindow& ui, const ParameterImage& image, const 
 bool FormDecoder::decode()
 {
     using Step = bool (FormDecoder::*)();
-    static constexpr std::array<Step, 16> Steps{&FormDecoder::role,
+    static constexpr std::array<Step, 17> Steps{&FormDecoder::role,
                                                 &FormDecoder::encryption,
                                                 &FormDecoder::firmware,
                                                 &FormDecoder::macAddress,
                                                 &FormDecoder::interfaceTimeout,
                                                 &FormDecoder::baudRate,
+                                                &FormDecoder::timeoutForRate,
                                                 &FormDecoder::channelAndSystem,
                                                 &FormDecoder::key,
                                                 &FormDecoder::znMode,
@@ -148,6 +149,26 @@ bool FormDecoder::baudRate()
     }
     list.addItem(entry.text);
     list.setCurrentIndex(list.count() - 1);
+    return true;
+}
+
+bool FormDecoder::timeoutForRate()
+{
+    // Selecting the rate put its minimum into the time-out field, as a user's choice of rate
+    // does. A radio's own time-out is shown as it is, so that writing back what was read
+    // changes nothing; only one the radio cannot keep at its rate is raised, and marked so.
+    const auto timeout = m_image.at(InterfaceTimeout);
+    if (!timeout)
+        return true; // nothing of the radio's to keep
+    const QString rate = m_ui.KV_Baud_Comb_Box->currentText();
+    // 0 when the crystal cannot reach the rate: then there is no minimum to raise to.
+    const int minimum = RateMath::minimumTimeoutFor(m_state.xtal, rate);
+    if (*timeout < minimum) {
+        showValue(m_ui.InterfaceTimeout_Box, QString::number(minimum));
+        m_raisedFor = rate.trimmed();
+    } else {
+        showValue(m_ui.InterfaceTimeout_Box, QString::number(*timeout));
+    }
     return true;
 }
 

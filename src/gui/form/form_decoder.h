@@ -29,6 +29,10 @@ public:
     // been shown; the callers go on as after a successful decode.
     bool decode();
 
+    // The rate whose minimum the image's interface time-out was raised to, as the list shows
+    // it; empty when the field shows the image's own time-out.
+    [[nodiscard]] const QString& raisedTimeoutRate() const { return m_raisedFor; }
+
 private:
     bool role();
     bool encryption();
@@ -36,6 +40,7 @@ private:
     bool macAddress();
     bool interfaceTimeout();
     bool baudRate();
+    bool timeoutForRate();
     bool channelAndSystem();
     bool key();
     bool znMode();
@@ -54,4 +59,5 @@ private:
     const ParameterImage& m_image;
     const ProgramState& m_state;
     QWidget* m_messageParent;
+    QString m_raisedFor;
 };

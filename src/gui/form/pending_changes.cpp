@@ -136,7 +136,18 @@ void PendingChanges::referToImage(Source source, const ParameterImage& image)
 
 void PendingChanges::referToForm(Source source)
 {
+    // The defaults are shown as they are; nothing was raised.
+    m_raised.reset();
     setReference(source, FormReader::read(m_ui, m_state.multiBuild));
+}
+
+void PendingChanges::noteRaisedTimeout(const QString& rate)
+{
+    if (rate.isEmpty())
+        m_raised.reset();
+    else
+        m_raised = RaisedTimeout{rate, m_ui.InterfaceTimeout_Box->text()};
+    update();
 }
 
 void PendingChanges::setReference(Source source, const FormValues& reference)
@@ -174,17 +185,27 @@ void PendingChanges::update()
     if (!m_reference)
         return;
     const FormValues now = FormReader::read(m_ui, m_state.multiBuild);
+    // Once the user changes the time-out or the rate, the decode's reason no longer applies.
+    if (m_raised &&
+        (now.interfaceTimeout != m_raised->timeout || now.rateText.trimmed() != m_raised->rate))
+        m_raised.reset();
     QList<int> differing;
     for (Watched& w : m_watched) {
         const QString current = w.value(now);
         const QString reference = w.value(*m_reference);
-        const bool marked = current != reference && !(w.entry && current.isEmpty());
+        // Outside ZN mode the node number is neither written nor saved; its box then shows
+        // the last MAC byte, and a different number there changes nothing.
+        const bool ignored = w.parameter == NodeNumber && !now.znMode;
+        const bool marked = current != reference && !(w.entry && current.isEmpty()) && !ignored;
         if (marked && !differing.contains(w.parameter))
             differing.append(w.parameter);
         if (marked != w.marked)
             ChangeMark::apply(w.widget, marked);
         w.marked = marked;
-        const QString line = referenceLine(reference);
+        QString line = referenceLine(reference);
+        if (w.parameter == Timeout && m_raised)
+            line +=
+                QLatin1Char('\n') + tr("Raised to the minimum for %1 bit/s").arg(m_raised->rate);
         const QString tip = !marked           ? w.tip
                             : w.tip.isEmpty() ? line
                                               : w.tip + QLatin1Char('\n') + line;

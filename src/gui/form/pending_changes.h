@@ -44,6 +44,12 @@ public:
     // The form as it stands becomes the reference: after Show Defaults.
     void referToForm(Source source);
 
+    // After a decode that had to raise the image's interface time-out to the minimum for the
+    // rate: the time-out's tool tip says so ("Raised to the minimum for 57600 bit/s") while
+    // the field is marked and it and the rate list still show what the decode put there. An
+    // empty rate: nothing was raised.
+    void noteRaisedTimeout(const QString& rate);
+
     // How many parameters differ from the reference (an address or a key counts once).
     [[nodiscard]] int differing() const { return m_differing; }
     [[nodiscard]] bool isMarked(const QWidget* widget) const;
@@ -74,6 +80,13 @@ private:
     QLabel* m_status;
     QList<Watched> m_watched;
     std::optional<FormValues> m_reference;
+    // The rate and time-out a decode showed after raising the time-out.
+    struct RaisedTimeout
+    {
+        QString rate;
+        QString timeout;
+    };
+    std::optional<RaisedTimeout> m_raised;
     Source m_source = Source::Radio;
     int m_differing = 0;
 };

@@ -110,11 +110,6 @@ AboutWindow* AboutWindow::open(AppSettings& settings, std::function<void()> appl
     return window;
 }
 
-void AboutWindow::showHelp(QWidget* parent)
-{
-    Messages::show(parent, tr("See your instruction manual."));
-}
-
 QString AboutWindow::versionText(int major, int minor)
 {
     return QString::number(major) + QLatin1Char('.') +

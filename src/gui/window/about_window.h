@@ -37,9 +37,6 @@ public:
     static AboutWindow* open(AppSettings& settings, std::function<void()> applySettings,
                              QWidget* owner);
 
-    // The Help button's whole behaviour.
-    static void showHelp(QWidget* parent);
-
     // "1.11", "1.05": the minor version always has at least two digits.
     [[nodiscard]] static QString versionText(int major, int minor);
     // The eight lines of the contact box joined by CR LF, without a line end after the last.

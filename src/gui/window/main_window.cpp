@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLayout>
+#include <QStatusBar>
+#include <QTimer>
 
 #include "gui/form/baud_rate_selector.h"
 #include "gui/form/parameter_form.h"
@@ -17,16 +19,24 @@
 #include "gui/commands/radio_commands.h"
 #include "gui/commands/radio_finder.h"
 #include "gui/window/extras_layout.h"
+#include "gui/window/help_message.h"
 #include "gui/window/pc_settings_panel.h"
 #include "gui/window/port_list.h"
 #include "gui/window/twip_geometry.h"
+#include "core/image/checked_encoder.h"
+#include "gui/form/form_reader.h"
 
 MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     : QMainWindow(parent), m_settings(applicationName), m_timer3(this)
 {
     m_ui.setupUi(this);
-    // The window is as large as its contents; the parameter form has a fixed size.
+    // The window is as large as its contents; the parameter form has a fixed size. Nothing
+    // to maximise or drag larger, then: the window manager is told so.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    statusBar()->setSizeGripEnabled(false);
     TwipGeometry::placeDescendants(*m_ui.centralWidget);
     setUpHintBoxes();
     AccessibleNames::apply(m_ui);
@@ -60,11 +70,19 @@ MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
             decodeImage();
             m_pending->referToImage(PendingChanges::Source::File, m_image);
         },
+        [this](ParameterImage& image) {
+            return CheckedEncoder::encode(FormReader::read(m_ui, m_state.multiBuild),
+                                          m_state.timeoutMinimum, image);
+        },
         this);
+    // A saved file is compared with as a loaded one is.
+    connect(m_files, &ParameterFiles::saved, m_pending, [this](const ParameterImage& saved) {
+        m_pending->referToImage(PendingChanges::Source::File, saved);
+    });
     connect(m_ui.Command3_1, &QPushButton::clicked, m_files, [this] { m_files->save(); });
     connect(m_ui.Command4_1, &QPushButton::clicked, m_files, [this] { m_files->load(); });
     connect(m_ui.Button_About, &QPushButton::clicked, this, &MainWindow::openAbout);
-    connect(m_ui.Button_Help, &QPushButton::clicked, this, [this] { AboutWindow::showHelp(this); });
+    connect(m_ui.Button_Help, &QPushButton::clicked, this, [this] { HelpMessage::show(this); });
 
     load(applicationName);
 }
@@ -91,9 +109,8 @@ void MainWindow::setUpHintBoxes()
 void MainWindow::load(const QString& applicationName)
 {
     QCoreApplication::setApplicationName(applicationName);
-    // Every window and message box shows the utility's icon; on Wayland the desktop finds the
-    // icon and the menu entry through the desktop entry's name.
-    QApplication::setWindowIcon(AppIcon::icon());
+    // On Wayland the desktop finds the icon and the menu entry through the desktop entry's
+    // name. The icon itself comes once the window is shown (finishStartUp).
     QGuiApplication::setDesktopFileName(AppIcon::desktopId());
     applyStoredSettings();
     setWindowTitle(tr("QDM Data Utility"));
@@ -104,13 +121,29 @@ void MainWindow::load(const QString& applicationName)
 #endif
     m_link.setNtFamily(m_state.ntFamily);
     // One snapshot for the port list and the link: the entry picked is the device opened.
-    m_link.setPortDirectory(PortDirectory::discover(m_settings.namedPorts()));
-    fillPortList();
+    // The system's port scan is not needed to show the window: the link takes the snapshot
+    // when it first opens a port, the list is named a moment after the window is shown.
+    m_link.setPortDirectory([this] { return PortDirectory::discover(m_settings.namedPorts()); });
     PortList::refreshOnOpen(*m_ui.Settings_Port_Box2, [this] { refreshPortList(); });
+    PortList::elideNames(*m_ui.Settings_Port_Box2);
+}
+
+void MainWindow::finishStartUp()
+{
+    // Every window and message box shows the utility's icon. Loading it wakes Qt's image
+    // and icon plugins, which the window's first appearance need not wait for.
+    QApplication::setWindowIcon(AppIcon::icon());
+    if (!m_portListNamed)
+        fillPortList();
 }
 
 void MainWindow::refreshPortList()
 {
+    // The first opening only names the list after the snapshot the link has (or takes now).
+    if (!m_portListNamed) {
+        fillPortList();
+        return;
+    }
     m_link.setPortDirectory(m_link.portDirectory().rediscovered(m_settings.namedPorts()));
     // The catalogue's absence was told at start-up; a refresh that cannot read it keeps the
     // entries as they are.
@@ -120,6 +153,7 @@ void MainWindow::refreshPortList()
 
 void MainWindow::fillPortList()
 {
+    m_portListNamed = true;
     PortList::fill(*m_ui.Settings_Port_Box2,
                    PortList::systemPortNames(m_state.ntFamily, m_link.portDirectory()), this);
 }
@@ -151,7 +185,10 @@ void MainWindow::applyStoredSettings()
 
 bool MainWindow::decodeImage()
 {
-    return FormDecoder(m_ui, m_image, m_state, this).decode();
+    FormDecoder decoder(m_ui, m_image, m_state, this);
+    const bool decoded = decoder.decode();
+    m_pending->noteRaisedTimeout(decoder.raisedTimeoutRate());
+    return decoded;
 }
 
 void MainWindow::activate()
@@ -165,6 +202,11 @@ bool MainWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         activate();
+    // Once the window has been drawn the first time, on the next pass of the event loop.
+    if (event->type() == QEvent::Paint && !m_startUpFinishing) {
+        m_startUpFinishing = true;
+        QTimer::singleShot(0, this, &MainWindow::finishStartUp);
+    }
     return QMainWindow::event(event);
 }
 

@@ -24,8 +24,9 @@ class PendingChanges;
 // the program refers to them: ui().RFChan1, ui().DES_3, ...), and, for the whole run, the
 // parameter image and the program-wide values.
 //
-// Life cycle: the constructor runs Load (stored settings, title, platform, port list); every
-// activation of the window runs Activate; closing it runs Unload.
+// Life cycle: the constructor runs Load (stored settings, title, platform; the port list is
+// named once the window is shown); every activation of the window runs Activate; closing it
+// runs Unload.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -86,8 +87,12 @@ protected:
 
 private:
     void load(const QString& applicationName);
+    // What the window's first appearance need not wait for: the utility's icon and the names
+    // of the ports. Runs once, just after the window is first drawn.
+    void finishStartUp();
     void setUpHintBoxes();
-    // Names the entries of Settings_Port_Box2 after the ports the system knows.
+    // Names the entries of Settings_Port_Box2 after the ports the system knows; once, a
+    // moment after the window is first shown, or when the list first drops down.
     void fillPortList();
     // Brings the port directory and the list's names up to date; runs as the list opens.
     void refreshPortList();
@@ -111,4 +116,6 @@ private:
     RadioFinder* m_finder = nullptr;
     PendingChanges* m_pending = nullptr;
     QPointer<AboutWindow> m_about;
+    bool m_portListNamed = false;
+    bool m_startUpFinishing = false; // finishStartUp() is due on the event loop's next pass
 };

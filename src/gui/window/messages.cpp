@@ -1,5 +1,6 @@
 #include "gui/window/messages.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 
 namespace Messages {
@@ -18,13 +19,16 @@ Presenter& presenter()
 
 } // namespace
 
-bool show(QWidget* parent, const QString& text, Buttons buttons, const QString& details)
+bool show(QWidget* parent, const QString& text, Buttons buttons, const QString& details,
+          const QString& informative)
 {
     QMessageBox box(parent);
     box.setWindowTitle(QCoreApplication::translate("Messages", "QDM Data Utility"));
     box.setIcon(QMessageBox::NoIcon);
     box.setText(text);
     box.setTextFormat(Qt::PlainText);
+    if (!informative.isEmpty())
+        box.setInformativeText(informative);
     if (!details.isEmpty())
         box.setDetailedText(details);
     if (buttons == Buttons::OkCancel) {
@@ -35,6 +39,33 @@ bool show(QWidget* parent, const QString& text, Buttons buttons, const QString& 
     }
     box.setDefaultButton(QMessageBox::Ok);
     return presenter()(box) == QMessageBox::Ok;
+}
+
+bool offer(QWidget* parent, const QString& text, const QString& informative,
+           const QString& offerCaption)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(QCoreApplication::translate("Messages", "QDM Data Utility"));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setText(text);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(informative);
+    // The offer rides on the Open button, so that the presenter can tell it from OK.
+    box.setStandardButtons(offerCaption.isEmpty() ? QMessageBox::Ok
+                                                  : QMessageBox::Ok | QMessageBox::Open);
+    if (!offerCaption.isEmpty())
+        box.button(QMessageBox::Open)->setText(offerCaption);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    return presenter()(box) == QMessageBox::Open;
+}
+
+QString silentRadioHint()
+{
+    return QCoreApplication::translate(
+        "Messages", "Nothing came back from the radio: the PC's baud rate may not be the "
+                    "radio's interface baud rate.  Locate Radio finds the radio on any port at "
+                    "any rate.");
 }
 
 Presenter setPresenter(Presenter next)

@@ -38,9 +38,9 @@ void PcSettingsPanel::apply()
     settings.stopBits = 1.0f;
     m_link.setSettings(settings);
 
-    m_settings.savePcSettings(m_controls.port.currentIndex(), m_controls.baud.currentIndex(),
-                              m_controls.check1.isChecked() ? 1 : 0, m_state.multiBuild);
-    m_settings.sync();
+    if (m_settings.savePcSettings(m_controls.port.currentIndex(), m_controls.baud.currentIndex(),
+                                  m_controls.check1.isChecked() ? 1 : 0, m_state.multiBuild))
+        m_settings.sync();
 
     m_link.setRts(false);
     m_timer3.setInterval(ExchangeTimeoutMs);

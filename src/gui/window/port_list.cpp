@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include "link/port_directory.h"
 #include "gui/window/messages.h"
@@ -100,6 +102,44 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// Draws the closed list's current name shortened with an ellipsis where it is longer than
+// the box, as QComboBox would draw it otherwise: cut off in the middle of a letter.
+class ElidedName : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QComboBox*>(watched);
+        if (event->type() != QEvent::Paint || !box || box->isEditable())
+            return QObject::eventFilter(watched, event);
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.frame = box->hasFrame();
+        option.subControls = QStyle::SC_All;
+        option.iconSize = box->iconSize();
+        const QRect text = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                        QStyle::SC_ComboBoxEditField, box);
+        option.currentText =
+            box->fontMetrics().elidedText(box->currentText(), Qt::ElideRight, text.width() - 2);
+        QStylePainter painter(box);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+        return true;
+    }
+};
+
+} // namespace
+
+void PortList::elideNames(QComboBox& box)
+{
+    box.installEventFilter(new ElidedName(&box));
+}
 
 void PortList::refreshOnOpen(QComboBox& box, std::function<void()> refresh)
 {

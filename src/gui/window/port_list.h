@@ -37,6 +37,10 @@ public:
     // default texts and the user is told why.
     static void fill(QComboBox& box, const std::optional<QStringList>& names, QWidget* parent);
 
+    // The list keeps the width it is given whatever the names: a name longer than the box
+    // ends in an ellipsis there, and shows whole in the drop-down.
+    static void elideNames(QComboBox& box);
+
     // Calls `refresh` each time the list drops down, however it was opened, just before the
     // user sees it, so an adapter plugged in after start-up is there.
     static void refreshOnOpen(QComboBox& box, std::function<void()> refresh);

@@ -4,12 +4,10 @@
 
 #include <optional>
 
-// Windows only: the descriptive names ("FriendlyName") of the devices the registry knows,
-// found by walking every service's device list. Only names carrying "(COM<n>)" matter to the
-// port list, but all are returned. Nothing when the service list itself cannot be opened.
-//
-// ntFamily picks the layout: the NT family keeps its services under the local-machine hive,
-// the older family its device nodes under the dynamic-data hive.
+// Windows only: the descriptive names ("FriendlyName") of the devices the registry knows, as
+// the port list takes them. The walk itself is RegistryWalk (win32/registry_walk.h), which
+// needs no Qt; this converts its wide strings at the edge. Nothing when the service list
+// itself cannot be opened. ntFamily picks the registry layout of that family.
 class RegistryPortNames
 {
 public:

@@ -1,12 +1,27 @@
 #include "gui/window/twip_geometry.h"
 
+#include <QFontMetricsF>
 #include <QLayout>
 #include <QVariant>
 #include <QWidget>
 
-int TwipGeometry::toPixels(int twips, int logicalDpi)
+#include <algorithm>
+
+int TwipGeometry::toPixels(int twips, int logicalDpi, double scale)
 {
-    return qRound(static_cast<double>(twips) * logicalDpi / 1440.0);
+    return qRound(static_cast<double>(twips) * logicalDpi / 1440.0 * scale);
+}
+
+double TwipGeometry::fontScale(const QFont& font)
+{
+    QFont design = font;
+    design.setPointSizeF(DesignPointSize);
+    const QFontMetricsF now(font);
+    const QFontMetricsF then(design);
+    if (then.height() <= 0 || then.averageCharWidth() <= 0)
+        return 1.0;
+    return std::max(
+        {1.0, now.height() / then.height(), now.averageCharWidth() / then.averageCharWidth()});
 }
 
 std::optional<QRect> TwipGeometry::twipRect(const QWidget& widget)
@@ -30,14 +45,16 @@ void TwipGeometry::place(QWidget& widget)
         return;
     const int dpiX = widget.logicalDpiX();
     const int dpiY = widget.logicalDpiY();
-    const QSize size(toPixels(twips->width(), dpiX), toPixels(twips->height(), dpiY));
+    const double scale = fontScale(widget.font());
+    const QSize size(toPixels(twips->width(), dpiX, scale), toPixels(twips->height(), dpiY, scale));
 
     const QWidget* parent = widget.parentWidget();
     if (parent && parent->layout() && parent->layout()->indexOf(&widget) >= 0) {
         widget.setFixedSize(size);
         return;
     }
-    widget.setGeometry(QRect(QPoint(toPixels(twips->x(), dpiX), toPixels(twips->y(), dpiY)), size));
+    widget.setGeometry(
+        QRect(QPoint(toPixels(twips->x(), dpiX, scale), toPixels(twips->y(), dpiY, scale)), size));
 }
 
 void TwipGeometry::placeDescendants(QWidget& container)
