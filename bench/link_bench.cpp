@@ -18,6 +18,11 @@
 // The wait figure is one exchange the simulator never answers: wall time until the 3 s
 // time-out, and the CPU time (user + system, getrusage) the process used meanwhile.
 //
+// At 57600 and 115200 bit/s the read and write also go through ser2net on the loopback
+// address, in front of the same kind of simulated radio: over RFC 2217 (the program sets the
+// line) and raw TCP (the line set on the server). Their medians are compared with the same
+// operation on the local pseudo-terminal; the target is 1.15 x.
+//
 // The search figure is RadioProbe on a port whose radio never answers, at the ten rates: what
 // an empty port costs a search.
 //
@@ -37,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/image/parameter_image.h"
@@ -48,6 +54,7 @@
 #include "link/radio_probe.h"
 #include "link/serial_link.h"
 #include "simulator_process.h"
+#include "support/ser2net_fixture.h"
 
 namespace {
 
@@ -195,6 +202,41 @@ std::optional<std::vector<Row>> measureRate(int rate, int runs, int latencyMs)
         {rate, "write", median(writes), limitMs(true, rate, latencyMs), portMs}};
 }
 
+// Median read and write times through ser2net at `rate`, over RFC 2217 or raw TCP; nothing
+// when a transfer failed.
+std::optional<std::pair<double, double>> measureNetwork(int rate, bool rfc2217, int runs,
+                                                        int latencyMs)
+{
+    SimulatorProcess sim;
+    const auto device = startRadio(sim, rate, latencyMs);
+    if (!device)
+        return std::nullopt;
+    Ser2netFixture server;
+    if (!server.start(*device, QStringLiteral("%1n81").arg(rate))) {
+        std::fprintf(stderr, "qdm-link-bench: %s\n", qPrintable(server.failure()));
+        return std::nullopt;
+    }
+    Link link(rfc2217 ? server.rfc2217Url() : server.socketUrl(), rate);
+    std::vector<double> reads;
+    std::vector<double> writes;
+    ParameterImage image;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        const LinkResult read = link.transfer.readImage(image);
+        reads.push_back(clock.nsecsElapsed() / 1e6);
+        clock.restart();
+        const LinkResult written = read.ok() ? link.transfer.writeImage(image) : read;
+        writes.push_back(clock.nsecsElapsed() / 1e6);
+        if (!written.ok()) {
+            std::fprintf(stderr, "qdm-link-bench: transfer through ser2net failed at %d bit/s%s\n",
+                         rate, rfc2217 ? " (RFC 2217)" : " (raw TCP)");
+            return std::nullopt;
+        }
+    }
+    return std::make_pair(median(reads), median(writes));
+}
+
 // Read Radio in the main window: from the click until the form shows the radio and the
 // success message is about to be shown. Nothing when a read failed.
 std::optional<double> measureWindowRead(int rate, int runs, int latencyMs)
@@ -276,6 +318,14 @@ int main(int argc, char* argv[])
                     limit, ratio, target, ratio <= target ? "met" : "MISSED",
                     portMs ? qPrintable(QString::number(*portMs, 'f', 1)) : "-");
     };
+    struct NetworkRow
+    {
+        int rate;
+        const char* operation;
+        double ms;
+        double localMs;
+    };
+    std::vector<NetworkRow> networkRows;
     for (const int rate : {9600, 57600, 115200}) {
         const auto rows = measureRate(rate, runs, latencyMs);
         if (!rows) {
@@ -284,12 +334,35 @@ int main(int argc, char* argv[])
         }
         for (const Row& row : *rows)
             print(row.rate, row.operation, row.medianMs, row.limitMs, 1.05, row.portMs);
+        for (const bool rfc2217 : {true, false}) {
+            if (rate == 9600)
+                break;
+            const auto network = measureNetwork(rate, rfc2217, runs, latencyMs);
+            if (!network) {
+                failed = true;
+                continue;
+            }
+            networkRows.push_back({rate, rfc2217 ? "rfc2217 read" : "socket read", network->first,
+                                   rows->at(0).medianMs});
+            networkRows.push_back({rate, rfc2217 ? "rfc2217 write" : "socket write",
+                                   network->second, rows->at(1).medianMs});
+        }
         const auto windowMs = measureWindowRead(rate, runs, latencyMs);
         if (!windowMs) {
             failed = true;
             continue;
         }
         print(rate, "window read", *windowMs, limitMs(false, rate, latencyMs), 1.10, std::nullopt);
+    }
+
+    std::printf("\nThrough ser2net on loopback, against the same operation on the local "
+                "pseudo-terminal\n\n");
+    std::printf("%8s  %-13s  %9s  %8s  %6s  %s\n", "bit/s", "operation", "median ms", "pty ms",
+                "ratio", "target");
+    for (const NetworkRow& row : networkRows) {
+        const double ratio = row.ms / row.localMs;
+        std::printf("%8d  %-13s  %9.1f  %8.1f  %6.3f  <= 1.15 %s\n", row.rate, row.operation,
+                    row.ms, row.localMs, ratio, ratio <= 1.15 ? "met" : "MISSED");
     }
 
     // One wait for an answer that never comes, to the end of the time-out.

@@ -9,6 +9,10 @@
 // time (user + system) qdm-cli used per radio. The radios' conversations wait on their lines
 // and are independent of each other, so the target is 16 radios within 1.3 x one radio's time.
 //
+// Then the same behind ser2net on the loopback address (one ser2net per radio, as one device
+// server per cabinet), qdm-cli reaching each radio as rfc2217://127.0.0.1:<port>: 1 and 16
+// radios, the same target against one radio over the network.
+//
 // It prints and is not a test.
 
 #include <QCommandLineParser>
@@ -23,9 +27,11 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "simulator_process.h"
+#include "support/ser2net_fixture.h"
 
 namespace {
 
@@ -103,9 +109,15 @@ int main(int argc, char* argv[])
                 "runs\n\n",
                 latency, runs);
     std::printf("%7s  %10s  %12s  %16s\n", "radios", "wall ms", "ratio to 1", "CPU ms / radio");
+    const auto batches = {std::make_pair(false, 1), std::make_pair(false, 4),
+                          std::make_pair(false, 16), std::make_pair(true, 1),
+                          std::make_pair(true, 16)};
     double oneRadioMs = 0;
-    for (const int count : {1, 4, 16}) {
+    for (const auto& [network, count] : batches) {
+        if (network && count == 1)
+            std::printf("\nBehind ser2net, as rfc2217://127.0.0.1:<port>\n");
         std::vector<std::unique_ptr<SimulatorProcess>> simulators;
+        std::vector<std::unique_ptr<Ser2netFixture>> servers;
         QStringList devices;
         for (int i = 0; i < count; ++i) {
             simulators.push_back(std::make_unique<SimulatorProcess>());
@@ -115,7 +127,17 @@ int main(int argc, char* argv[])
                                          "qdm-provision-bench");
             if (!device)
                 return 1;
-            devices.append(*device);
+            if (!network) {
+                devices.append(*device);
+                continue;
+            }
+            servers.push_back(std::make_unique<Ser2netFixture>());
+            if (!servers.back()->start(*device)) {
+                std::fprintf(stderr, "qdm-provision-bench: %s\n",
+                             qPrintable(servers.back()->failure()));
+                return 1;
+            }
+            devices.append(servers.back()->rfc2217Url());
         }
         std::vector<double> walls;
         std::vector<double> cpus;

@@ -20,7 +20,7 @@ endif()
 # folder  | the folders it may include from        | the Qt modules it may include
 set(rules
     "core|core|QtCore"
-    "link|core link|QtCore QtSerialPort"
+    "link|core link|QtCore QtSerialPort QtNetwork"
     "gui/form|core link gui/form|QtCore QtGui QtWidgets QtSerialPort"
     "gui/commands|core link gui/form gui/commands|QtCore QtGui QtWidgets QtSerialPort"
     "gui/window|core link gui win32 ui_|QtCore QtGui QtWidgets QtSerialPort"

@@ -63,6 +63,11 @@ void TestPortDirectory::numbering_data()
         << QStringList{"FT232R USB UART - /dev/ttyUSB0 (COM1)", "/tmp/qdm-sim (COM5)"} << 5
         << QStringLiteral("/tmp/qdm-sim");
 
+    QTest::newRow("a device server's line, shown by its address")
+        << Known{{"/dev/ttyUSB0", "FT232R USB UART"}} << Named{{5, "rfc2217://10.0.0.5:4001"}}
+        << QStringList{"FT232R USB UART - /dev/ttyUSB0 (COM1)", "rfc2217://10.0.0.5:4001 (COM5)"}
+        << 5 << QStringLiteral("rfc2217://10.0.0.5:4001");
+
     QTest::newRow("a number nobody has opens nothing")
         << Known{{"/dev/ttyUSB0", "x"}} << Named{} << QStringList{"x - /dev/ttyUSB0 (COM1)"} << 7
         << QString();
@@ -104,6 +109,13 @@ void TestPortDirectory::windowsNames()
     QCOMPARE(directory.device(3).value_or(QString()), QStringLiteral("COM3"));
     // The system may know a port that it did not list.
     QCOMPARE(directory.device(9).value_or(QString()), QStringLiteral("COM9"));
+    // A device server's line named for a number shows its address, which is what it opens.
+    const PortDirectory withServer =
+        PortDirectory::build({{"COM3", "USB Serial Port"}}, {{5, "rfc2217://10.0.0.5:4001"}},
+                             PortDirectory::Naming::ComNames);
+    QCOMPARE(withServer.descriptiveNames(),
+             (QStringList{"USB Serial Port (COM3)", "rfc2217://10.0.0.5:4001 (COM5)"}));
+    QCOMPARE(withServer.device(5).value_or(QString()), QStringLiteral("rfc2217://10.0.0.5:4001"));
 }
 
 void TestPortDirectory::namedLinkToKnownPortIsNumberedOnce()
@@ -229,6 +241,12 @@ void TestPortDirectory::firstRepeat_data()
         << QStringList{"DIR/chain", "/dev/null", "DIR/link "} << 0 << 2 << "DIR/device";
     QTest::newRow("a bare name and its path")
         << QStringList{"/dev/null", "DIR/device", "null"} << 0 << 2 << "/dev/null";
+    QTest::newRow("one server by both schemes, the host in any case")
+        << QStringList{"rfc2217://Radio-Shed:4001", "/dev/null", "socket://radio-shed:4001"} << 0
+        << 2 << "radio-shed:4001";
+    QTest::newRow("two TCP ports of one server are two lines")
+        << QStringList{"rfc2217://10.0.0.5:4001", "rfc2217://10.0.0.5:4002"} << -1 << 0
+        << QString();
     QTest::newRow("the same missing name twice")
         << QStringList{"DIR/missing", "DIR/missing"} << 0 << 1 << "DIR/missing";
 }

@@ -7,6 +7,7 @@
 #include "cli/interrupt_watch.h"
 #include "core/rules/rate_math.h"
 #include "link/device_path.h"
+#include "link/network_address.h"
 #include "link/radio_probe.h"
 
 QString PortOptions::rateList()
@@ -18,8 +19,9 @@ QList<QCommandLineOption> PortOptions::options()
 {
     return {
         {QStringLiteral("port"),
-         tr("The radio's port: a device (/dev/ttyUSB0) or COM<n> as numbered in the window's "
-            "port list, [Ports] of the settings file included."),
+         tr("The radio's port: a device (/dev/ttyUSB0), COM<n> as numbered in the window's "
+            "port list ([Ports] of the settings file included), or a serial device server's "
+            "line: rfc2217://host:port or socket://host:port."),
          QStringLiteral("P")},
         // The PC's port speaks at one of the same ten rates the radio's interface offers.
         {QStringLiteral("baud"),
@@ -56,8 +58,8 @@ QString PortOptions::devicePath(const QString& port)
 {
 #ifdef Q_OS_UNIX
     // The serial port would look a relative name up under /dev; a path given in a shell is a
-    // path from the current folder.
-    if (QDir::isRelativePath(port))
+    // path from the current folder. A device server's line is no path at all.
+    if (QDir::isRelativePath(port) && !NetworkAddress::isNetworkName(port))
         return QDir::cleanPath(QDir::current().absoluteFilePath(port));
 #endif
     return port;
@@ -129,6 +131,14 @@ std::optional<PortOptions::Target> PortOptions::on(const QString& port, Target l
     if (const auto refused = refusedName(target.port)) {
         *error = *refused;
         return std::nullopt;
+    }
+    if (NetworkAddress::isNetworkName(target.port)) {
+        QString why;
+        if (!NetworkAddress::parse(target.port, &why)) {
+            *error = tr("--port %1").arg(why);
+            return std::nullopt;
+        }
+        return target;
     }
     if (const auto match = comName().match(target.port); match.hasMatch()) {
         bool ok = false;

@@ -75,7 +75,7 @@ public:
     // Why a port name cannot be used as given (bytes that are not UTF-8); nothing when it can.
     [[nodiscard]] static std::optional<QString> refusedName(const QString& port);
     // The device a port name that is no COM<n> stands for: a relative path is a path from
-    // the current folder.
+    // the current folder; a device server's line stays as given.
     [[nodiscard]] static QString devicePath(const QString& port);
 
     // "1200, 2400, …, 115200" for messages and help.

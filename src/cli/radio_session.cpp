@@ -40,6 +40,11 @@ RadioSession::RadioSession(const PortOptions::Target& target, const PortDirector
                      [this](ImageTransfer::Step step, int block) { showProgress(step, block); });
     if (target.trace) {
         m_clock.start();
+        QObject::connect(&m_link, &LinkPort::remark, &m_exchange, [this](const QString& text) {
+            m_console.message(tr("trace %1 s: %2")
+                                  .arg(double(m_clock.nsecsElapsed()) / 1e9, 0, 'f', 3)
+                                  .arg(text));
+        });
         QObject::connect(&m_exchange, &CommandExchange::finished, &m_exchange,
                          [this](const WireReport::Exchange& exchange,
                                 CommandExchange::Outcome outcome,

@@ -3,10 +3,17 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include "link/network_address.h"
+
 namespace DevicePath {
 
 QString real(const QString& name)
 {
+    // A line on a device server is its server, whichever scheme names it.
+    if (NetworkAddress::isNetworkName(name)) {
+        const auto address = NetworkAddress::parse(name);
+        return address ? address->server().toLower() : name;
+    }
 #ifdef Q_OS_WIN
     return name;
 #else

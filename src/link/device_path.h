@@ -14,7 +14,8 @@ namespace DevicePath {
 // The device that opening `name` reaches: symbolic links followed, and a bare name taken
 // under /dev as the serial port takes it ("ttyUSB0" is /dev/ttyUSB0). A name that leads
 // nowhere is kept as given, so that opening it fails with the system's own reason. Windows
-// names its ports itself: there the name is the device.
+// names its ports itself: there the name is the device. A network port (rfc2217://host:port,
+// socket://host:port) reaches its server, "host:port".
 [[nodiscard]] QString real(const QString& name);
 
 // Two names of a list that reach one device: their positions in the list and the device.

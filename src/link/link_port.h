@@ -66,6 +66,9 @@ Q_SIGNALS:
     void received();
     // The open port vanished; emitted once per loss.
     void lost();
+    // Something the port did otherwise than asked that need not stop the operation (a
+    // network server that did not confirm a control line); for a trace of the conversation.
+    void remark(const QString& text);
 
 protected:
     void appendReceived(const QByteArray& bytes)

@@ -11,6 +11,7 @@
 #include "core/rules/rate_math.h"
 #include "link/command_exchange.h"
 #include "link/image_transfer.h"
+#include "link/network_address.h"
 #include "link/serial_link.h"
 
 RadioProbe::~RadioProbe()
@@ -118,8 +119,7 @@ RadioProbe::Attempt RadioProbe::probe(Line& line, const Port& port, int rate, bo
         if (attempt.openFailed) {
             attempt.unopened = line.link.errorDetails(); // closing forgets why
             (void)line.link.close();
-        }
-        else
+        } else
             letGo(line, rate, markParity, &attempt.heard);
         return attempt;
     }
@@ -151,10 +151,15 @@ std::optional<RadioProbe::Found> RadioProbe::searchPort(const Port& port, const 
     // Everything here lives on this port's thread, waiting in its own local event loops.
     Line line(port);
 
+    // A raw TCP line runs at the server's rate whatever is asked: one try says all.
+    const auto address = NetworkAddress::parse(port.device);
+    const QList<int> tried =
+        address && address->kind == NetworkAddress::Kind::RawTcp ? rates.mid(0, 1) : rates;
+
     // First each rate with a wait only as long as the bytes need: a port without a radio
     // costs little.
     bool heard = false;
-    for (int rate : rates) {
+    for (int rate : tried) {
         if (m_cancelled)
             return std::nullopt;
         const Attempt attempt = probe(line, port, rate, markParity, probeWaitMs(rate, markParity));
@@ -173,7 +178,7 @@ std::optional<RadioProbe::Found> RadioProbe::searchPort(const Port& port, const 
     QEventLoop quiet;
     QTimer::singleShot(CommandExchange::DefaultTimeoutMs, &quiet, &QEventLoop::quit);
     quiet.exec();
-    for (int rate : rates) {
+    for (int rate : tried) {
         if (m_cancelled)
             return std::nullopt;
         const Attempt attempt =

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "link/device_path.h"
+#include "link/network_address.h"
+#include "link/network_link.h"
 
 #ifdef Q_OS_UNIX
 #include <grp.h>
@@ -21,6 +23,8 @@ SerialLink::SerialLink(QObject* parent) : LinkPort(parent)
 
 SerialLink::~SerialLink()
 {
+    if (m_network)
+        (void)m_network->close();
     if (m_port.isOpen())
         m_port.close();
 }
@@ -44,6 +48,7 @@ bool SerialLink::open()
         (void)close();
     m_errorDetails.clear();
     m_device.clear();
+    m_network.reset();
 
     const std::optional<QString> device = portDirectory().device(m_settings.portNumber);
     if (!device) {
@@ -53,6 +58,9 @@ bool SerialLink::open()
                              .arg(m_settings.portNumber);
         return false;
     }
+
+    if (NetworkAddress::isNetworkName(*device))
+        return openNetwork(*device);
 
     // The line settings first, then the device, then open: the port opens straight into them.
     m_port.setBaudRate(m_settings.baudRate);
@@ -76,6 +84,49 @@ bool SerialLink::open()
     m_state = State::Open;
     applyRts();
     return true;
+}
+
+bool SerialLink::openNetwork(const QString& name)
+{
+    m_device = name;
+    QString error;
+    const std::optional<NetworkAddress> address = NetworkAddress::parse(name, &error);
+    if (!address) {
+        m_errorDetails = tr("COM%1: %2").arg(m_settings.portNumber).arg(error);
+        return false;
+    }
+    m_network = std::make_unique<NetworkLink>();
+    m_network->setAddress(*address);
+    m_network->setSettings(m_settings);
+    m_network->setRts(m_rts);
+    connect(m_network.get(), &LinkPort::received, this, [this] {
+        appendReceived(m_network->receiveBuffer());
+        m_network->clearReceiveBuffer();
+    });
+    connect(m_network.get(), &LinkPort::remark, this, &LinkPort::remark);
+    connect(m_network.get(), &LinkPort::lost, this, [this] {
+        m_errorDetails = m_network->errorDetails();
+        m_state = State::Lost;
+        adoptNetworkNotices();
+        Q_EMIT lost();
+    });
+    if (!m_network->open()) {
+        m_errorDetails = m_network->errorDetails();
+        return false;
+    }
+    m_state = State::Open;
+    return true;
+}
+
+void SerialLink::adoptNetworkNotices()
+{
+    for (LinkNotice& notice : m_network->takeNotices())
+        addNotice(std::move(notice));
+}
+
+QString SerialLink::lineSettingsText() const
+{
+    return m_network ? m_network->lineSettingsText() : m_settings.settingsText();
 }
 
 QString SerialLink::openFailureDetails(const QString& device, const QString& real) const
@@ -121,9 +172,18 @@ bool SerialLink::close()
         m_state = State::Closed;
         return true;
     }
-    if (m_state == State::Closed)
+    if (m_state == State::Closed) {
+        if (m_network)
+            (void)m_network->close(); // ends an open that is still connecting
         return true;
+    }
 
+    if (m_network) {
+        const bool closed = m_network->close();
+        m_errorDetails = m_network->errorDetails();
+        m_state = State::Closed;
+        return closed;
+    }
     m_port.clearError();
     (void)m_port.setBreakEnabled(false);
     (void)m_port.setFlowControl(QSerialPort::NoFlowControl);
@@ -144,7 +204,9 @@ void SerialLink::setRts(bool on)
     // Flow control is a setting of the port object and holds across opens.
     if (m_ntFamily)
         (void)m_port.setFlowControl(on ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
-    if (m_state == State::Open)
+    if (m_network)
+        m_network->setRts(on);
+    else if (m_state == State::Open)
         applyRts();
 }
 
@@ -165,6 +227,11 @@ void SerialLink::send(const QByteArray& command)
     if (m_state != State::Open) {
         addNotice({LinkNotice::Kind::PortNotOpen, tr("Port not open.  Check the PC Settings page."),
                    tr("%1 is not open.").arg(portLabel())});
+        return;
+    }
+    if (m_network) {
+        m_network->send(command);
+        adoptNetworkNotices();
         return;
     }
     if (m_port.write(command) != command.size()) {

@@ -2,9 +2,13 @@
 
 #include <QSerialPort>
 
+#include <memory>
+
+#include "core/protocol/port_settings.h"
 #include "link/link_port.h"
 #include "link/port_directory.h"
-#include "core/protocol/port_settings.h"
+
+class NetworkLink;
 
 // Port slot 0 on a real serial port: the program's one link to the radio.
 //
@@ -12,6 +16,10 @@
 // settings' line parameters; keeps every received byte, in order, in the receive buffer; and
 // watches for the device vanishing under it (QSerialPort::ResourceError), which it reports
 // once, as a notice, and cleans up once.
+//
+// A port named rfc2217://host:port or socket://host:port (in [Ports] or on the command line)
+// is a serial line on a device server: the open goes to a NetworkLink, which this port then
+// stands for, so everything above works unchanged over the network.
 //
 // Runs on the thread it lives on, driven by that thread's event loop; no blocking calls.
 class SerialLink : public LinkPort
@@ -49,7 +57,7 @@ public:
     void send(const QByteArray& command) override;
     [[nodiscard]] State state() const override { return m_state; }
     [[nodiscard]] QString errorDetails() const override { return m_errorDetails; }
-    [[nodiscard]] QString lineSettingsText() const override { return m_settings.settingsText(); }
+    [[nodiscard]] QString lineSettingsText() const override;
 
     // The last command handed to send().
     [[nodiscard]] const QByteArray& outgoing() const { return m_outgoing; }
@@ -59,6 +67,8 @@ public:
     [[nodiscard]] const QSerialPort& serialPort() const { return m_port; }
 
 private:
+    [[nodiscard]] bool openNetwork(const QString& name);
+    void adoptNetworkNotices();
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
     void applyRts();
@@ -76,4 +86,5 @@ private:
     QByteArray m_outgoing;
     bool m_ntFamily = false;
     bool m_rts = false;
+    std::unique_ptr<NetworkLink> m_network; // set while the port opened last is on the network
 };
