@@ -6,8 +6,8 @@
 #include "core/image/parameter_catalogue.h"
 
 // The user's manual tells each field's range in its table of fields; the parameter catalogue's
-// field rules are what the window and qdm-cli enforce. Each is held against the other, so that a range changed in the rules
-// cannot leave the manual behind.
+// field rules are what the window and qdm-cli enforce. Each is held against the other, so that a
+// range changed in the rules cannot leave the manual behind.
 class TestManualRanges : public QObject
 {
     Q_OBJECT

@@ -54,7 +54,7 @@ public:
 
     struct Outcome
     {
-        QList<Found> radios; // in the order of the ports given
+        QList<Found> radios;  // in the order of the ports given
         QStringList unopened; // for each port that could not be opened: which, and why
         bool cancelled = false;
     };

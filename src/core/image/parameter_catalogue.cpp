@@ -153,8 +153,9 @@ std::optional<QString> boxValue(const FieldRule& rule, const QString& text, QStr
         static const QRegularExpression decimal(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));
         static const QRegularExpression hexadecimal(QStringLiteral("^\\s*[0-9A-Fa-f]+\\s*$"));
         const bool number =
-            text.isEmpty() ||
-            (rule.base == FieldRule::Base::Hexadecimal ? hexadecimal : decimal).match(text).hasMatch();
+            text.isEmpty() || (rule.base == FieldRule::Base::Hexadecimal ? hexadecimal : decimal)
+                                  .match(text)
+                                  .hasMatch();
         *error = number ? rule.messageText(0)
                         : ParameterCatalogue::tr("\"%1\" is not a number. %2")
                               .arg(text, rule.messageText(0));

@@ -47,11 +47,18 @@ FormDecoder::FormDecoder(const FormControls& form, const ParameterImage& image,
 bool FormDecoder::decode()
 {
     using Step = bool (FormDecoder::*)();
-    static constexpr std::array<Step, 12> Steps{
-        &FormDecoder::role,       &FormDecoder::encryption,       &FormDecoder::firmware,
-        &FormDecoder::macAddress, &FormDecoder::interfaceTimeout, &FormDecoder::baudRate,
-        &FormDecoder::timeoutForRate, &FormDecoder::boxes,        &FormDecoder::options,
-        &FormDecoder::divisor,    &FormDecoder::addresses,        &FormDecoder::delivery};
+    static constexpr std::array<Step, 12> Steps{&FormDecoder::role,
+                                                &FormDecoder::encryption,
+                                                &FormDecoder::firmware,
+                                                &FormDecoder::macAddress,
+                                                &FormDecoder::interfaceTimeout,
+                                                &FormDecoder::baudRate,
+                                                &FormDecoder::timeoutForRate,
+                                                &FormDecoder::boxes,
+                                                &FormDecoder::options,
+                                                &FormDecoder::divisor,
+                                                &FormDecoder::addresses,
+                                                &FormDecoder::delivery};
 
     for (const Step step : Steps) {
         if (!(this->*step)()) {

@@ -7,12 +7,14 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "core/image/checked_encoder.h"
 #include "gui/commands/parameter_files.h"
 #include "gui/commands/radio_commands.h"
 #include "gui/commands/radio_finder.h"
 #include "gui/form/baud_rate_selector.h"
 #include "gui/form/factory_defaults.h"
 #include "gui/form/form_decoder.h"
+#include "gui/form/form_reader.h"
 #include "gui/form/parameter_form.h"
 #include "gui/form/pending_changes.h"
 #include "gui/window/about_window.h"
@@ -24,8 +26,6 @@
 #include "gui/window/pc_settings_panel.h"
 #include "gui/window/port_list.h"
 #include "gui/window/twip_geometry.h"
-#include "core/image/checked_encoder.h"
-#include "gui/form/form_reader.h"
 
 MainWindow::MainWindow(const QString& applicationName, QWidget* parent)
     : QMainWindow(parent), m_settings(applicationName), m_timer3(this)
