@@ -17,16 +17,22 @@ Presenter& presenter()
     return current;
 }
 
+// What every box of the program has: its title, no icon, the message as plain text.
+void dress(QMessageBox& box, const QString& text)
+{
+    box.setWindowTitle(QCoreApplication::translate("Messages", "QDM Data Utility"));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setText(text);
+    box.setTextFormat(Qt::PlainText);
+}
+
 } // namespace
 
 bool show(QWidget* parent, const QString& text, Buttons buttons, const QString& details,
           const QString& informative)
 {
     QMessageBox box(parent);
-    box.setWindowTitle(QCoreApplication::translate("Messages", "QDM Data Utility"));
-    box.setIcon(QMessageBox::NoIcon);
-    box.setText(text);
-    box.setTextFormat(Qt::PlainText);
+    dress(box, text);
     if (!informative.isEmpty())
         box.setInformativeText(informative);
     if (!details.isEmpty())
@@ -45,10 +51,7 @@ bool offer(QWidget* parent, const QString& text, const QString& informative,
            const QString& offerCaption)
 {
     QMessageBox box(parent);
-    box.setWindowTitle(QCoreApplication::translate("Messages", "QDM Data Utility"));
-    box.setIcon(QMessageBox::NoIcon);
-    box.setText(text);
-    box.setTextFormat(Qt::PlainText);
+    dress(box, text);
     box.setInformativeText(informative);
     // The offer rides on the Open button, so that the presenter can tell it from OK.
     box.setStandardButtons(offerCaption.isEmpty() ? QMessageBox::Ok
