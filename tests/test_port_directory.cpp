@@ -17,6 +17,7 @@ class TestPortDirectory : public QObject
 private Q_SLOTS:
     void numbering_data();
     void numbering();
+    void everyPortReachesPast16();
     void windowsNames();
     void namedLinkToKnownPortIsNumberedOnce();
     void refreshKeepsNumbers_data();
@@ -97,6 +98,33 @@ void TestPortDirectory::numbering()
         PortDirectory::build(known, named, PortDirectory::Naming::Discovered);
     QCOMPARE(directory.descriptiveNames(), names);
     QCOMPARE(directory.device(number).value_or(QString()), device);
+}
+
+// qdm-cli's directory: the window's sixteen numbers, then every further port and every name
+// the user gave beyond them.
+void TestPortDirectory::everyPortReachesPast16()
+{
+    Known many;
+    for (int i = 0; i < 20; ++i)
+        many.append({QStringLiteral("/dev/ttyUSB%1").arg(i), QString()});
+    const Named named{{0, "/dev/zero-is-no-port"}, {18, "/tmp/qdm-sim"}};
+    const PortDirectory every = PortDirectory::build(many, named, PortDirectory::Naming::Discovered,
+                                                     {}, PortDirectory::Reach::EveryPort);
+    const PortDirectory window = PortDirectory::build(many, named, PortDirectory::Naming::Discovered);
+
+    QCOMPARE(every.entries().size(), 21);
+    QCOMPARE(every.entries().mid(0, 16), window.entries());
+    QCOMPARE(every.device(17).value_or(QString()), QStringLiteral("/dev/ttyUSB16"));
+    QCOMPARE(every.device(18).value_or(QString()), QStringLiteral("/tmp/qdm-sim"));
+    QCOMPARE(every.device(21).value_or(QString()), QStringLiteral("/dev/ttyUSB19"));
+    QVERIFY(!every.device(0));
+    QVERIFY(!every.device(22));
+
+    // A port plugged in later takes the next number, past 16 too.
+    many.append({QStringLiteral("/dev/ttyACM0"), QString()});
+    const PortDirectory later = every.refreshed(many, named);
+    QCOMPARE(later.device(22).value_or(QString()), QStringLiteral("/dev/ttyACM0"));
+    QCOMPARE(later.device(1).value_or(QString()), QStringLiteral("/dev/ttyUSB0"));
 }
 
 void TestPortDirectory::windowsNames()

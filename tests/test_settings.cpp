@@ -311,13 +311,15 @@ void TestSettings::namedPorts()
         store.setValue(QStringLiteral("Ports/COM3"), QStringLiteral("  "));
         store.setValue(QStringLiteral("Ports/COM16"), QStringLiteral("/dev/ttyACM3"));
         store.setValue(QStringLiteral("Ports/COM17"), QStringLiteral("/dev/ttyS9"));
+        store.setValue(QStringLiteral("Ports/COM0"), QStringLiteral("/dev/ttyS7"));
         store.setValue(QStringLiteral("Ports/Other"), QStringLiteral("/dev/ttyS8"));
     }
     const QMap<int, QString> ports = AppSettings(m_app).namedPorts();
-    QCOMPARE(ports.size(), 3);
+    QCOMPARE(ports.size(), 4);
     QCOMPARE(ports.value(1), QStringLiteral("/dev/ttyUSB0"));
     QCOMPARE(ports.value(2), QStringLiteral("/tmp/radio ")); // the blank is the name's
     QCOMPARE(ports.value(16), QStringLiteral("/dev/ttyACM3"));
+    QCOMPARE(ports.value(17), QStringLiteral("/dev/ttyS9")); // for qdm-cli, beyond the list
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

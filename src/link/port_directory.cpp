@@ -53,8 +53,13 @@ PortDirectory::Naming PortDirectory::nativeNaming()
 
 PortDirectory PortDirectory::build(const QList<KnownPort>& known, const QMap<int, QString>& named,
                                    Naming naming,
-                                   const std::function<QString(const QString&)>& canonical)
+                                   const std::function<QString(const QString&)>& canonical,
+                                   Reach reach)
 {
+    PortDirectory directory;
+    directory.m_naming = naming;
+    directory.m_reach = reach;
+
     const auto canon = [&](const QString& path) {
         if (!canonical)
             return path;
@@ -72,7 +77,7 @@ PortDirectory PortDirectory::build(const QList<KnownPort>& known, const QMap<int
 
     QMap<int, Entry> byNumber;
     for (auto it = named.cbegin(); it != named.cend(); ++it) {
-        if (it.key() >= 1 && it.key() <= PortCount && !it.value().isEmpty())
+        if (directory.inReach(it.key()) && !it.value().isEmpty())
             byNumber.insert(it.key(), Entry{it.key(), it.value(), describe(it.value())});
     }
 
@@ -86,7 +91,7 @@ PortDirectory PortDirectory::build(const QList<KnownPort>& known, const QMap<int
     if (naming == Naming::ComNames) {
         for (const KnownPort& port : known) {
             const std::optional<int> number = comNumber(port.device);
-            if (number && *number >= 1 && *number <= PortCount && !byNumber.contains(*number))
+            if (number && directory.inReach(*number) && !byNumber.contains(*number))
                 byNumber.insert(*number, Entry{*number, port.device, port.description});
         }
     } else {
@@ -100,17 +105,23 @@ PortDirectory PortDirectory::build(const QList<KnownPort>& known, const QMap<int
         });
         int next = 1;
         for (const KnownPort& port : unnamed) {
-            while (next <= PortCount && byNumber.contains(next))
+            while (byNumber.contains(next))
                 ++next;
-            if (next > PortCount)
+            if (!directory.inReach(next))
                 break;
             byNumber.insert(next, Entry{next, port.device, port.description});
         }
     }
 
-    PortDirectory directory;
-    directory.m_naming = naming;
     directory.m_entries = byNumber.values();
+    return directory;
+}
+
+PortDirectory PortDirectory::single(int number, const QString& device)
+{
+    PortDirectory directory;
+    directory.m_reach = Reach::EveryPort;
+    directory.m_entries.append(Entry{number, device, {}});
     return directory;
 }
 
@@ -118,7 +129,7 @@ PortDirectory
 PortDirectory::refreshed(const QList<KnownPort>& known, const QMap<int, QString>& named,
                          const std::function<QString(const QString&)>& canonical) const
 {
-    const PortDirectory now = build(known, named, m_naming, canonical);
+    const PortDirectory now = build(known, named, m_naming, canonical, m_reach);
     if (m_naming == Naming::ComNames)
         return now;
     const auto canon = [&](const QString& path) {
@@ -152,9 +163,9 @@ PortDirectory::refreshed(const QList<KnownPort>& known, const QMap<int, QString>
         int number = named.value(newcomer.number) == newcomer.device && !taken(newcomer.number)
                          ? newcomer.number
                          : 1;
-        while (number <= PortCount && taken(number))
+        while (taken(number))
             ++number;
-        if (number > PortCount)
+        if (!inReach(number))
             break;
         result.m_entries.append(Entry{number, newcomer.device, newcomer.description});
     }
@@ -190,17 +201,9 @@ PortDirectory PortDirectory::rediscovered(const QMap<int, QString>& named) const
     return refreshed(systemPorts(), named, canonicalPath);
 }
 
-PortDirectory PortDirectory::discover(const QMap<int, QString>& named)
+PortDirectory PortDirectory::discover(const QMap<int, QString>& named, Reach reach)
 {
-    QList<KnownPort> known;
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo& info : ports) {
-        const QString device =
-            nativeNaming() == Naming::ComNames ? info.portName() : info.systemLocation();
-        known.append(KnownPort{device, info.description()});
-    }
-    return build(known, named, nativeNaming(),
-                 [](const QString& path) { return QFileInfo(path).canonicalFilePath(); });
+    return build(systemPorts(), named, nativeNaming(), canonicalPath, reach);
 }
 
 std::optional<QString> PortDirectory::device(int number) const
@@ -210,7 +213,7 @@ std::optional<QString> PortDirectory::device(int number) const
             return entry.device;
     }
     // Windows knows its ports by these names even when the list above missed one.
-    if (m_naming == Naming::ComNames && number >= 1 && number <= PortCount)
+    if (m_naming == Naming::ComNames && inReach(number))
         return QStringLiteral("COM%1").arg(number);
     return std::nullopt;
 }

@@ -8,15 +8,18 @@
 #include <functional>
 #include <optional>
 
-// The one place where a port number (1 for "COM1" .. 16) becomes a device of the system.
+// The one place where a port number (1 for "COM1") becomes a device of the system.
 //
 // On Windows the system names its ports itself: number n is "COM<n>".
 // Elsewhere the numbers are handed out here:
 //   - section "Ports" of the settings store may name a device for a number
 //     (COM1=/dev/ttyUSB0); such a name always wins;
-//   - every other serial port the system knows gets the lowest free number from 1 to 16,
-//     the ports taken in order of their device paths (ttyUSB2 before ttyUSB10), so the same
-//     hardware gets the same numbers from one start to the next. Ports beyond 16 are left out.
+//   - every other serial port the system knows gets the lowest free number, the ports taken
+//     in order of their device paths (ttyUSB2 before ttyUSB10), so the same hardware gets the
+//     same numbers from one start to the next.
+// The window's port list has sixteen entries, and its directory (Reach::PortList) numbers
+// from 1 to 16 only, leaving further ports out. qdm-cli looks for radios on every port
+// (Reach::EveryPort): the same numbers 1 to 16, and the rest beyond them.
 //
 // The directory is a snapshot, taken at start-up and refreshed whenever the user opens the
 // port list; the port list and the link use the same one, so what the user picks is what gets
@@ -25,7 +28,13 @@
 class PortDirectory
 {
 public:
-    static constexpr int PortCount = 16;
+    static constexpr int PortCount = 16; // the window's port list
+
+    enum class Reach
+    {
+        PortList,  // numbers 1 to 16, as the window lists them
+        EveryPort, // every port, numbered on past 16
+    };
 
     enum class Naming
     {
@@ -57,10 +66,15 @@ public:
     // as they are.
     [[nodiscard]] static PortDirectory
     build(const QList<KnownPort>& known, const QMap<int, QString>& named, Naming naming,
-          const std::function<QString(const QString&)>& canonical = {});
+          const std::function<QString(const QString&)>& canonical = {},
+          Reach reach = Reach::PortList);
 
     // The directory for this system: its serial ports as Qt knows them, plus `named`.
-    [[nodiscard]] static PortDirectory discover(const QMap<int, QString>& named);
+    [[nodiscard]] static PortDirectory discover(const QMap<int, QString>& named,
+                                                Reach reach = Reach::PortList);
+
+    // A directory of one port: `device` as number `number`, whatever the number.
+    [[nodiscard]] static PortDirectory single(int number, const QString& device);
 
     // This directory brought up to date with the ports known now (see the class comment):
     // numbers stay, newcomers take the lowest free ones, vanished ports are marked absent.
@@ -86,6 +100,12 @@ public:
     [[nodiscard]] static QString descriptiveName(const Entry& entry, Naming naming);
 
 private:
+    [[nodiscard]] bool inReach(int number) const
+    {
+        return number >= 1 && (m_reach == Reach::EveryPort || number <= PortCount);
+    }
+
     QList<Entry> m_entries;
     Naming m_naming = Naming::Discovered;
+    Reach m_reach = Reach::PortList;
 };

@@ -148,7 +148,7 @@ QMap<int, QString> AppSettings::namedPorts() const
         const int number = key.mid(3).toInt(&ok, 10);
         // Taken as written: blanks the user quoted are part of the device's name.
         const QString device = m_store.value(key).toString();
-        if (ok && number >= 1 && number <= PortCount && !device.trimmed().isEmpty())
+        if (ok && number >= 1 && !device.trimmed().isEmpty())
             ports.insert(number, device);
     }
     m_store.endGroup();

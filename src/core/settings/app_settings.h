@@ -48,7 +48,8 @@ public:
     // numbers separated by commas).
     [[nodiscard]] Key defaultKey() const;
 
-    // Device paths named by the user in section "Ports" (COM<n>=/dev/...), by port number.
+    // Device paths named by the user in section "Ports" (COM<n>=/dev/...), by port number:
+    // every n from 1, though the window's list shows COM1 to COM16 only.
     [[nodiscard]] QMap<int, QString> namedPorts() const;
 
     // Truth values are written as True/False; reading also takes any letter case and numbers.
