@@ -15,6 +15,8 @@ class TestAnswerMatch : public QObject
 private Q_SLOTS:
     void match_data();
     void match();
+    void endsWithAnswer_data();
+    void endsWithAnswer();
     void dataPart_data();
     void dataPart();
     void wireBytes_data();
@@ -69,6 +71,30 @@ void TestAnswerMatch::match()
     QFETCH(int, extra);
     QFETCH(bool, matches);
     QCOMPARE(AnswerMatch::matches(buffer, prefix, extra), matches);
+}
+
+// After a wait given up, the answer is taken at the end of whatever came first.
+void TestAnswerMatch::endsWithAnswer_data()
+{
+    QTest::addColumn<QByteArray>("buffer");
+    QTest::addColumn<int>("extra");
+    QTest::addColumn<bool>("matches");
+
+    const QByteArray late = QByteArray("\xCC", 1) + QByteArray(64, '\x5A');
+    QTest::newRow("the answer alone") << QByteArray("\xCC" "DAT") << 0 << true;
+    QTest::newRow("a late block answer first") << late + "\xCC" "DAT" << 0 << true;
+    QTest::newRow("not yet all of it") << late + "\xCC" "DA" << 0 << false;
+    QTest::newRow("a byte after it") << QByteArray("\xCC" "DAT\r") << 0 << false;
+    QTest::newRow("extra bytes at the end") << late + "\xCC" "DATxy" << 2 << true;
+    QTest::newRow("shorter than the answer") << QByteArray("AT") << 0 << false;
+}
+
+void TestAnswerMatch::endsWithAnswer()
+{
+    QFETCH(QByteArray, buffer);
+    QFETCH(int, extra);
+    QFETCH(bool, matches);
+    QCOMPARE(AnswerMatch::endsWithAnswer(buffer, QByteArray("\xCC" "DAT"), extra), matches);
 }
 
 void TestAnswerMatch::dataPart_data()

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void secondExchangeWhileWaitingIsRefused();
     void waitEnds_data();
     void waitEnds();
+    void interruptedWaitLetsItsLateAnswerPass();
 
 private:
     CommandExchange::Result run(int dataStart = 4, int extra = 2)
@@ -186,6 +187,30 @@ void TestCommandExchange::waitEnds()
         QCOMPARE(run().outcome, CommandExchange::Outcome::PortLost);
         QVERIFY(clock.elapsed() < 2000);
     }
+}
+
+// An interrupted wait ends at once. Its answer, coming late, runs ahead of the next exchange's
+// answer, which is still recognised; the exchange after that is exact again.
+void TestCommandExchange::interruptedWaitLetsItsLateAnswerPass()
+{
+    m_timer->setInterval(5000);
+    m_port->onSend = [&](const QByteArray&) {
+        QTimer::singleShot(20, m_port, [&] { m_exchange->interrupt(); });
+    };
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(run().outcome, CommandExchange::Outcome::Interrupted);
+    QVERIFY(clock.elapsed() < 2000);
+
+    m_port->onSend = [&](const QByteArray&) {
+        QTimer::singleShot(20, m_port, [&] { m_port->deliver(Prefix + "xy" + Prefix + "ab"); });
+    };
+    const CommandExchange::Result next = run();
+    QCOMPARE(next.outcome, CommandExchange::Outcome::Answered);
+    QCOMPARE(next.data, QByteArray("ab"));
+
+    m_timer->setInterval(TimeoutMs);
+    QCOMPARE(run().outcome, CommandExchange::Outcome::TimedOut);
 }
 
 QTEST_GUILESS_MAIN(TestCommandExchange)

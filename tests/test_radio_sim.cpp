@@ -11,6 +11,7 @@
 #include "eeprom_file.h"
 #include "core/protocol/radio_protocol.h"
 #include "simulated_radio.h"
+#include "support/process_signal.h"
 #include "support/radio_sim_fixture.h"
 
 namespace {
@@ -344,7 +345,7 @@ void TestRadioSim::writtenRateAppliesAfterPowerCycle()
     }
 
     QString trace;
-    QVERIFY(::kill(pid_t(sim.process().processId()), SIGHUP) == 0);
+    QVERIFY(signalProcess(sim.process(), SIGHUP));
     QVERIFY2(traceSays(sim.process(), QStringLiteral("power cycle: listening at 9600"), &trace),
              qPrintable(trace));
     QCOMPARE(sim.process().state(), QProcess::Running);

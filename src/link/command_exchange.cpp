@@ -29,6 +29,8 @@ CommandExchange::~CommandExchange()
 
 bool CommandExchange::answered() const
 {
+    if (m_tolerateLeading)
+        return AnswerMatch::endsWithAnswer(m_port.receiveBuffer(), m_prefix, m_extraCount);
     return AnswerMatch::matches(m_port.receiveBuffer(), m_prefix, m_extraCount);
 }
 
@@ -51,6 +53,14 @@ void CommandExchange::abort()
     m_aborted = true;
     if (m_loop)
         m_loop->quit();
+}
+
+void CommandExchange::interrupt()
+{
+    if (!m_loop)
+        return;
+    m_interrupted = true;
+    m_loop->quit();
 }
 
 CommandExchange::Result CommandExchange::exchange(const RadioProtocol::Command& command)
@@ -87,6 +97,9 @@ CommandExchange::Result CommandExchange::exchange(bool rts, const QByteArray& co
     m_extraCount = extraCount;
     m_timedOut = false;
     m_aborted = false;
+    m_interrupted = false;
+    m_tolerateLeading = m_lateAnswerDue;
+    m_lateAnswerDue = false;
     m_timer->start();
 
     if (!prefix.isEmpty()) {
@@ -94,7 +107,7 @@ CommandExchange::Result CommandExchange::exchange(bool rts, const QByteArray& co
         m_loop = &loop;
         // Bytes that come in the same pass after a match spoil it; then the wait goes on,
         // and can only end by the time-out.
-        while (!answered() && !m_timedOut && !m_aborted && !m_port.isLost())
+        while (!answered() && !m_timedOut && !m_aborted && !m_interrupted && !m_port.isLost())
             loop.exec();
         m_loop = nullptr;
     }
@@ -103,6 +116,10 @@ CommandExchange::Result CommandExchange::exchange(bool rts, const QByteArray& co
 
     if (m_aborted)
         return finish({Outcome::Aborted, {}});
+    if (m_interrupted) {
+        m_lateAnswerDue = true;
+        return finish({Outcome::Interrupted, {}});
+    }
     if (m_timedOut)
         return finish({Outcome::TimedOut, {}});
     if (prefix.isEmpty())
@@ -110,8 +127,9 @@ CommandExchange::Result CommandExchange::exchange(bool rts, const QByteArray& co
     if (!answered())
         return finish({Outcome::PortLost, {}});
 
-    Result result =
-        finish({Outcome::Answered, AnswerMatch::dataPart(m_port.receiveBuffer(), dataStart)});
+    const QByteArray& buffer = m_port.receiveBuffer();
+    const QByteArray answer = buffer.last(std::min(buffer.size(), prefix.size() + extraCount));
+    Result result = finish({Outcome::Answered, AnswerMatch::dataPart(answer, dataStart)});
     m_port.clearReceiveBuffer();
     return result;
 }

@@ -23,6 +23,9 @@ class QEventLoop;
 //   - PortLost: the port vanished while waiting (or had vanished before); the wait ends at
 //     once and the port's notice says so.
 //   - Aborted: abort() was called, for example because the window is closing.
+//   - Interrupted: interrupt() was called; the command went out, its answer is not awaited.
+//     That answer may still come during the next exchange: there, the receive buffer matches
+//     when it ends with the answer (AnswerMatch::endsWithAnswer).
 //   - Busy: another exchange is waiting already; nothing was sent.
 // There is no retry.
 //
@@ -41,6 +44,7 @@ public:
         TimedOut,
         PortLost,
         Aborted,
+        Interrupted,
         Busy
     };
     Q_ENUM(Outcome)
@@ -66,6 +70,9 @@ public:
 
     // Ends a waiting exchange as Aborted. Harmless when nothing waits.
     void abort();
+    // Ends a waiting exchange as Interrupted; the exchanges after it are not touched.
+    // Harmless when nothing waits.
+    void interrupt();
 
     [[nodiscard]] bool isBusy() const { return m_busy; }
     // The time-out flag: set when the timer fired during the last exchange.
@@ -95,4 +102,7 @@ private:
     bool m_busy = false;
     bool m_timedOut = false;
     bool m_aborted = false;
+    bool m_interrupted = false;
+    bool m_lateAnswerDue = false; // the last exchange was interrupted
+    bool m_tolerateLeading = false; // this exchange takes bytes ahead of its answer
 };

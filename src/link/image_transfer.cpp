@@ -4,6 +4,8 @@
 #include "core/protocol/radio_protocol.h"
 #include "link/link_port.h"
 
+#include <QScopeGuard>
+
 ImageTransfer::ImageTransfer(LinkPort& port, CommandExchange& exchange, QObject* parent)
     : QObject(parent), m_port(port), m_exchange(exchange)
 {
@@ -18,6 +20,18 @@ void ImageTransfer::abort()
     (void)m_port.close();
 }
 
+void ImageTransfer::interrupt()
+{
+    m_interrupted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_leaving)
+                m_exchange.interrupt();
+        },
+        Qt::QueuedConnection);
+}
+
 LinkResult::Failure ImageTransfer::exchangeFailure(CommandExchange::Outcome outcome) const
 {
     switch (outcome) {
@@ -27,6 +41,8 @@ LinkResult::Failure ImageTransfer::exchangeFailure(CommandExchange::Outcome outc
         return LinkResult::Failure::PortLost;
     case CommandExchange::Outcome::Aborted:
         return LinkResult::Failure::Aborted;
+    case CommandExchange::Outcome::Interrupted:
+        return LinkResult::Failure::Interrupted;
     case CommandExchange::Outcome::Busy:
         return LinkResult::Failure::Busy;
     case CommandExchange::Outcome::TimedOut:
@@ -81,6 +97,8 @@ LinkResult ImageTransfer::enter()
 LinkResult ImageTransfer::leave()
 {
     Q_EMIT progress(Step::Leaving, -1);
+    m_leaving = true;
+    const auto left = qScopeGuard([this] { m_leaving = false; });
     LinkResult result;
     result.failure =
         exchangeFailure(m_exchange.exchange(RadioProtocol::leaveConfiguration()).outcome);

@@ -21,7 +21,7 @@ struct LinkResult
         PortLost,        // the port vanished during the operation
         IncompleteImage, // the image has entries that hold no byte; nothing was written
         Aborted,         // abort() ended the operation (the window is closing)
-        Interrupted,     // interrupt() stopped the operation between two exchanges
+        Interrupted,     // interrupt() stopped the operation, cutting its wait short
         Busy,            // another operation is running; this one did nothing
     };
 
@@ -103,11 +103,12 @@ public:
 
     [[nodiscard]] bool isBusy() const { return m_busy; }
     void abort();
-    // Stops for good, gently: the exchange in flight is let end, no further block and no new
-    // configuration mode are started (those operations end as Interrupted), but leaving
-    // configuration mode still goes out, so that the radio is not left in it. Safe to call
-    // from another thread, as a signal watcher does.
-    void interrupt() { m_interrupted = true; }
+    // Stops for good, gently: the wait for the answer in flight ends at once, no further
+    // block and no new configuration mode are started (those operations end as Interrupted),
+    // but leaving configuration mode still goes out and is waited for, so that the radio is
+    // not left in it. Safe to call from another thread, as a signal watcher does; the wait
+    // ends once this transfer's thread runs its event loop, which it does while it waits.
+    void interrupt();
     [[nodiscard]] bool isInterrupted() const { return m_interrupted; }
 
 Q_SIGNALS:
@@ -128,5 +129,6 @@ private:
     bool m_mismatch = false;
     bool m_busy = false;
     bool m_aborted = false;
+    bool m_leaving = false; // the leave command's exchange, which interrupt() lets run
     std::atomic<bool> m_interrupted = false;
 };

@@ -37,7 +37,7 @@ public:
         Refused,     // the edit refused the image; nothing was written
         NotBackedUp, // the radio's image could not be kept; nothing was written
         Aborted,     // the transfer was aborted (the window is closing); nothing to tell
-        Interrupted, // the transfer was interrupted between two exchanges (see blocksWritten)
+        Interrupted, // the transfer was interrupted (see blocksWritten)
     };
 
     struct Result

@@ -9,6 +9,13 @@ bool matches(QByteArrayView buffer, QByteArrayView prefix, int extraCount)
     return buffer.size() == prefix.size() + extraCount && buffer.startsWith(prefix);
 }
 
+bool endsWithAnswer(QByteArrayView buffer, QByteArrayView prefix, int extraCount)
+{
+    if (extraCount < 0 || buffer.size() < prefix.size() + extraCount)
+        return false;
+    return matches(buffer.last(prefix.size() + extraCount), prefix, extraCount);
+}
+
 QByteArray dataPart(QByteArrayView answer, int dataStart)
 {
     if (dataStart < 1 || dataStart > answer.size())

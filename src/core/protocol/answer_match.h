@@ -14,6 +14,10 @@ namespace AnswerMatch {
 
 [[nodiscard]] bool matches(QByteArrayView buffer, QByteArrayView prefix, int extraCount);
 
+// Whether the buffer ends with the answer (the prefix and `extraCount` further bytes), whatever
+// came before it: the answer to a command whose wait was given up may still come first.
+[[nodiscard]] bool endsWithAnswer(QByteArrayView buffer, QByteArrayView prefix, int extraCount);
+
 // The data part of a matched answer: from the 1-based position `dataStart` to the end.
 // A `dataStart` of 0 (or beyond the answer) gives nothing.
 [[nodiscard]] QByteArray dataPart(QByteArrayView answer, int dataStart);
