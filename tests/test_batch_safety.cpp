@@ -15,6 +15,7 @@
 #include "core/files/ee_format.h"
 #include "core/image/image_layout.h"
 #include "core/image/parameter_image.h"
+#include "support/process_signal.h"
 #include "support/radio_sim_fixture.h"
 
 using namespace ImageLayout;
@@ -96,6 +97,11 @@ private Q_SLOTS:
     void interruptedOutsideABatchLetsTheRadioGo();
     void namesAndValuesTakenAsGiven_data();
     void namesAndValuesTakenAsGiven();
+    void twentyRadiosBeyondThePortList();
+    void refusedThreadFailsItsRadioOnly_data();
+    void refusedThreadFailsItsRadioOnly();
+    void interruptEndsTheWaitInFlight_data();
+    void interruptEndsTheWaitInFlight();
 
 private:
     Run cli(const QStringList& arguments);
@@ -105,6 +111,9 @@ private:
     // Radios at the PC's rate with the factory image, MAC addresses ending 0x21, 0x22, ...,
     // tracing what they hear; `options[i]` for radio i.
     void startRadios(int count, const QList<QStringList>& options = {});
+    // qdm-cli with `arguments`, the library that refuses threads preloaded and told to refuse
+    // the `refused`-th thread created.
+    Run cliRefusingThread(const QStringList& arguments, int refused);
     QString writeFile(const QString& name, const QByteArray& bytes);
     // The factory image with ZN mode on and node number 0x3C, as a parameter file.
     QString znFile();
@@ -169,6 +178,23 @@ Run TestBatchSafety::runProgram(const QString& program, const QStringList& argum
     run.out = process.readAllStandardOutput();
     run.err = QString::fromLocal8Bit(process.readAllStandardError());
     return run;
+}
+
+Run TestBatchSafety::cliRefusingThread(const QStringList& arguments, int refused)
+{
+#ifdef QDM_REFUSE_THREAD_LIBRARY
+    QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    // A sanitized qdm-cli wants its runtime first among the libraries; the preloaded one is.
+    asan += QStringLiteral("%1verify_asan_link_order=0").arg(asan.isEmpty() ? "" : ":");
+    return runProgram(QStringLiteral(QDM_CLI), arguments,
+                      {{QStringLiteral("LD_PRELOAD"), QStringLiteral(QDM_REFUSE_THREAD_LIBRARY)},
+                       {QStringLiteral("QDM_REFUSE_THREAD"), QString::number(refused)},
+                       {QStringLiteral("ASAN_OPTIONS"), asan}});
+#else
+    Q_UNUSED(arguments);
+    Q_UNUSED(refused);
+    return {};
+#endif
 }
 
 void TestBatchSafety::startRadios(int count, const QList<QStringList>& options)
@@ -362,7 +388,7 @@ void TestBatchSafety::signalsLetEveryRadioGo()
     QVERIFY(cli.waitForStarted(10000));
     Trace first{*m_radios[0], {}};
     QTRY_VERIFY_WITH_TIMEOUT(first.heard().contains(QStringLiteral("CC C0")), 20000);
-    QCOMPARE(::kill(pid_t(cli.processId()), signal), 0);
+    QVERIFY(signalProcess(cli, signal));
     QVERIFY(cli.waitForFinished(20000));
     QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
     QCOMPARE(cli.exitCode(), 130);
@@ -462,7 +488,7 @@ void TestBatchSafety::interruptedOutsideABatchLetsTheRadioGo()
     QVERIFY(cli.waitForStarted(10000));
     Trace trace{*m_radios[0], {}};
     QTRY_VERIFY_WITH_TIMEOUT(trace.heard().startsWith(EnterCommand), 20000);
-    QCOMPARE(::kill(pid_t(cli.processId()), signal), 0);
+    QVERIFY(signalProcess(cli, signal));
     QVERIFY(cli.waitForFinished(30000));
     QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
     QCOMPARE(cli.exitCode(), 130);
@@ -518,4 +544,154 @@ void TestBatchSafety::namesAndValuesTakenAsGiven()
 }
 
 QTEST_GUILESS_MAIN(TestBatchSafety)
+// A bench of more radios than the window's sixteen ports, named COM1 to COM20 in [Ports]:
+// scan finds every one, write --all writes every one (each keeping its node number), and
+// COM20 is a port of its own on the command line.
+void TestBatchSafety::twentyRadiosBeyondThePortList()
+{
+    const int count = 20;
+    startRadios(count);
+    for (int i = 0; i < count; ++i)
+        m_radios[i]->pointSettingsAt(QStringLiteral(QDM_WINDOW_SETTINGS_NAME), i + 1);
+
+    const Run scan = cli({QStringLiteral("scan"), QStringLiteral("--json")});
+    QVERIFY2(scan.exitCode == 0, qPrintable(scan.err));
+    QStringList found;
+    for (const QJsonValue radio : QJsonDocument::fromJson(scan.out).array())
+        found.append(radio[QStringLiteral("device")].toString());
+    for (const auto& radio : m_radios)
+        QVERIFY2(found.contains(radio->devicePath()), qPrintable(found.join(' ')));
+    QVERIFY2(scan.err.contains(QStringLiteral(" ports: 20 radios answered.")), qPrintable(scan.err));
+
+    const Run write = cli({QStringLiteral("write"), QStringLiteral("--all"),
+                           QStringLiteral("--json"), znFile()});
+    QVERIFY2(write.exitCode == 0, qPrintable(write.err));
+    QVERIFY2(write.err.contains(QStringLiteral(" ports: 20 radios answered.")),
+             qPrintable(write.err));
+    QMap<QString, QString> reported; // result by port
+    for (const QByteArray& line : write.out.trimmed().split('\n')) {
+        const QJsonObject report = QJsonDocument::fromJson(line).object();
+        reported.insert(report.value(QStringLiteral("port")).toString(),
+                        report.value(QStringLiteral("result")).toString());
+    }
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE(reported.value(m_radios[i]->devicePath()), QStringLiteral("ok"));
+        const QByteArray eeprom = m_radios[i]->eeprom();
+        QCOMPARE(quint8(eeprom.at(ZnMode)), quint8(ModeOn));
+        QCOMPARE(int(quint8(eeprom.at(NodeNumber))), 0x21 + i);
+    }
+
+    const Run show = cli({QStringLiteral("show"), QStringLiteral("--json"),
+                          QStringLiteral("--port"), QStringLiteral("COM20")});
+    QVERIFY2(show.exitCode == 0, qPrintable(show.err));
+    QCOMPARE(QJsonDocument::fromJson(show.out).object()[QStringLiteral("node_number")].toInt(),
+             0x21 + count - 1);
+}
+
+// The system refuses the thread of one radio (a limit on processes, memory short): that radio
+// gets its failure line, the others are worked on, and the run ends with status 1.
+void TestBatchSafety::refusedThreadFailsItsRadioOnly_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("refused"); // the radio whose thread is refused, from 1
+
+    QTest::newRow("set, three radios, the second refused") << "set" << 3 << 2;
+    QTest::newRow("set, one radio") << "set" << 1 << 1;
+    QTest::newRow("scan of three ports, the third refused") << "scan" << 3 << 3;
+}
+
+void TestBatchSafety::refusedThreadFailsItsRadioOnly()
+{
+#ifndef QDM_REFUSE_THREAD_LIBRARY
+    QSKIP("Refusing a thread needs LD_PRELOAD (Linux).");
+#endif
+    QFETCH(QString, command);
+    QFETCH(int, count);
+    QFETCH(int, refused);
+
+    startRadios(count);
+    QStringList arguments{command, QStringLiteral("--json")};
+    if (command == QLatin1String("set"))
+        arguments << QStringLiteral("system_id=99");
+    for (const auto& radio : m_radios)
+        arguments << QStringLiteral("--port") << radio->devicePath();
+    const Run run = cliRefusingThread(arguments, refused);
+
+    QVERIFY2(run.exitCode == 1, qPrintable(run.err));
+    const QString refusedPort = m_radios[refused - 1]->devicePath();
+    QVERIFY2(run.err.contains(QStringLiteral("could not start: the system refused a new thread")),
+             qPrintable(run.err));
+    if (count > 1)
+        QVERIFY2(run.err.contains(refusedPort + QStringLiteral(": could not start")),
+                 qPrintable(run.err));
+
+    QStringList answered; // the ports whose radio was worked on or found
+    if (command == QLatin1String("scan")) {
+        for (const QJsonValue radio : QJsonDocument::fromJson(run.out).array())
+            answered.append(radio[QStringLiteral("port")].toString());
+    } else {
+        for (const QByteArray& line : run.out.trimmed().split('\n')) {
+            const QJsonObject report = QJsonDocument::fromJson(line).object();
+            const QString port = report.value(QStringLiteral("port")).toString();
+            const QString result = report.value(QStringLiteral("result")).toString();
+            QCOMPARE(result, port == refusedPort ? QStringLiteral("failed") : QStringLiteral("ok"));
+            if (result == QLatin1String("ok"))
+                answered.append(port);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const bool worked = i != refused - 1;
+        QCOMPARE(answered.contains(m_radios[i]->devicePath()), worked);
+        if (command == QLatin1String("set"))
+            QCOMPARE(int(quint8(m_radios[i]->eeprom().at(SystemId))) == 99, worked);
+        Trace trace{*m_radios[i], {}};
+        QCOMPARE(trace.all().isEmpty(), !worked);
+    }
+}
+
+// Ctrl-C while the radio is silent on an exchange in flight: the wait ends at once instead of
+// running out its 3 s, the leave command still goes out, and the radio is reported
+// interrupted, not failed.
+void TestBatchSafety::interruptEndsTheWaitInFlight_data()
+{
+    QTest::addColumn<QString>("silentOn"); // the command the radio does not answer
+    QTest::addColumn<QString>("sent");     // what it has heard when the signal comes
+
+    QTest::newRow("reading") << "read" << "CC C0";
+    QTest::newRow("writing") << "write" << "CC C1";
+}
+
+void TestBatchSafety::interruptEndsTheWaitInFlight()
+{
+    QFETCH(QString, silentOn);
+    QFETCH(QString, sent);
+
+    startRadios(2, {{QStringLiteral("--no-answer"), silentOn}});
+    QProcess cli;
+    cli.setProcessEnvironment(environment());
+    cli.start(QStringLiteral(QDM_CLI),
+              {QStringLiteral("set"), QStringLiteral("--json"), QStringLiteral("system_id=99"),
+               QStringLiteral("--port"), m_radios[0]->devicePath(), QStringLiteral("--port"),
+               m_radios[1]->devicePath()});
+    QVERIFY(cli.waitForStarted(10000));
+    Trace silent{*m_radios[0], {}};
+    QTRY_VERIFY_WITH_TIMEOUT(silent.heard().contains(sent), 20000);
+    // The other radio has finished by now or is finished off: it is quick.
+    QByteArray out;
+    QTRY_VERIFY2_WITH_TIMEOUT((out += cli.readAllStandardOutput()).contains("\"ok\""),
+                              QByteArray(out + cli.readAllStandardError()).constData(), 20000);
+    QVERIFY(signalProcess(cli, SIGINT));
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 130);
+
+    const QJsonObject report = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+    QCOMPARE(report[QStringLiteral("port")].toString(), m_radios[0]->devicePath());
+    QCOMPARE(report[QStringLiteral("result")].toString(), QStringLiteral("interrupted"));
+    QCOMPARE(report[QStringLiteral("blocks_written")].toInt(), 0);
+    QVERIFY2(silent.all().endsWith(LeaveCommand), silent.text.constData());
+    QCOMPARE(int(quint8(m_radios[0]->eeprom().at(SystemId))), 1);
+}
+
 #include "test_batch_safety.moc"

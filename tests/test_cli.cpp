@@ -20,6 +20,7 @@
 #include "core/image/parameter_catalogue.h"
 #include "core/image/parameter_image.h"
 #include "link/serial_link.h"
+#include "support/process_signal.h"
 #include "support/radio_sim_fixture.h"
 #include "support/sample_image.h"
 
@@ -1009,10 +1010,8 @@ void TestCli::usageErrors_data()
     QTest::newRow("read without --port") << QStringList{"read"} << "qdm-cli read: --port is";
     QTest::newRow("read with a file")
         << QStringList{"read", "--port", "COM1", "x.ee"} << "qdm-cli read: unexpected argument";
-    QTest::newRow("--port COM17") << QStringList{"read", "--port", "COM17"}
-                                  << "qdm-cli read: --port COM17: the port list runs";
     QTest::newRow("--port COM0") << QStringList{"read", "--port", "com0"}
-                                 << "qdm-cli read: --port com0: the port list runs";
+                                 << "qdm-cli read: --port com0: ports are numbered from COM1.";
     QTest::newRow("read of two radios without a folder")
         << QStringList{"read", "--port", "/dev/qdm-no-port-a", "--port", "/dev/qdm-no-port-b"}
         << "qdm-cli read: with several radios, -o names the folder for their MAC.ee files.";
@@ -1759,7 +1758,7 @@ void TestCli::interruptedWriteLeavesConfigurationMode()
         return sentToRadio(trace).contains(QStringLiteral("CC C1"));
     };
     QTRY_VERIFY_WITH_TIMEOUT(firstBlockSent(), 20000);
-    QCOMPARE(::kill(pid_t(cli.processId()), SIGINT), 0);
+    QVERIFY(signalProcess(cli, SIGINT));
     QVERIFY(cli.waitForFinished(20000));
     QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
     QCOMPARE(cli.exitCode(), 130);
@@ -1884,7 +1883,7 @@ void TestCli::secondInterruptEndsAtOnce()
         return !sentToRadio(trace).isEmpty();
     };
     QTRY_VERIFY_WITH_TIMEOUT(enterSent(), 20000);
-    QCOMPARE(::kill(pid_t(cli.processId()), SIGINT), 0);
+    QVERIFY(signalProcess(cli, SIGINT));
     // The first is taken once the radio that answers has been let go and reported.
     QByteArray out;
     const auto reported = [&] {
@@ -1892,7 +1891,7 @@ void TestCli::secondInterruptEndsAtOnce()
         return out.contains("interrupted");
     };
     QTRY_VERIFY_WITH_TIMEOUT(reported(), 20000);
-    QCOMPARE(::kill(pid_t(cli.processId()), SIGINT), 0);
+    QVERIFY(signalProcess(cli, SIGINT));
     QVERIFY(cli.waitForFinished(20000));
     QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
     QCOMPARE(cli.exitCode(), 130);

@@ -12,6 +12,7 @@
 #include "cli/console.h"
 #include "cli/interrupt_watch.h"
 #include "cli/radio_session.h"
+#include "link/thread_start.h"
 
 QList<QCommandLineOption> BatchRun::options()
 {
@@ -30,18 +31,23 @@ QString BatchRun::description()
               "otherwise 3 when one reads back differently, else 1.\n"
               "\n"
               "Ctrl-C (SIGINT), SIGTERM or SIGHUP (a lost terminal), with one radio or\n"
-              "several, during the search of --all too: nothing new is started, each exchange\n"
-              "in flight is let end, and every radio in configuration mode is sent the leave\n"
-              "command; the report tells which radios were interrupted and how much of their\n"
-              "write was made; exit status 130 when a radio's work was cut short. A second\n"
-              "Ctrl-C ends at once. A report that cannot be written (a full disk, a reader\n"
-              "that has gone) does not stop the radios' work; the exit status is then 1 at\n"
-              "least.");
+              "several, during the search of --all too: nothing new is started, the wait for\n"
+              "the answer in flight ends at once, and every radio in configuration mode is\n"
+              "sent the leave command; the report tells which radios were interrupted and how\n"
+              "much of their write was made; exit status 130 when a radio's work was cut\n"
+              "short. A second Ctrl-C ends at once. A report that cannot be written (a full\n"
+              "disk, a reader that has gone) does not stop the radios' work; the exit status\n"
+              "is then 1 at least.\n"
+              "\n"
+              "A radio whose thread the system refuses (a limit on processes or memory) fails\n"
+              "with \"could not start\"; the others are worked on. --all searches every serial\n"
+              "port the system knows and every [Ports] entry, and says how many it searched.");
 }
 
 BatchRun::BatchRun(QList<PortOptions::Target> targets, QMap<int, QString> namedPorts,
                    Console& console)
-    : m_targets(std::move(targets)), m_system(PortDirectory::discover(namedPorts)),
+    : m_targets(std::move(targets)),
+      m_system(PortDirectory::discover(namedPorts, PortDirectory::Reach::EveryPort)),
       m_console(console)
 {
 }
@@ -52,6 +58,17 @@ void BatchRun::interruptAll()
     m_interrupted = true;
     for (RadioSession* session : std::as_const(m_sessions))
         session->interrupt();
+}
+
+RadioReport BatchRun::notStarted(int index)
+{
+    const QString port = m_targets.at(index).port;
+    m_console.message((m_targets.size() > 1 ? port + QStringLiteral(": ") : QString()) +
+                      tr("could not start: %1").arg(ThreadStart::refusal()));
+    RadioReport report;
+    report.port = port;
+    report.result = RadioReport::Result::Failed;
+    return report;
 }
 
 RadioReport BatchRun::runOne(int index, const Job& job)
@@ -104,7 +121,7 @@ QList<RadioReport> BatchRun::run(const Job& job, const Finished& finished)
 
     std::vector<std::unique_ptr<QThread>> threads;
     for (int index = 0; index < m_targets.size(); ++index) {
-        threads.emplace_back(QThread::create([&, index] {
+        std::unique_ptr<QThread> thread(QThread::create([&, index] {
             const RadioReport report = runOne(index, job);
             QMetaObject::invokeMethod(
                 &here,
@@ -116,9 +133,17 @@ QList<RadioReport> BatchRun::run(const Job& job, const Finished& finished)
                 },
                 Qt::QueuedConnection);
         }));
-        threads.back()->start();
+        // A radio whose thread the system refuses has failed; the others go on.
+        if (!ThreadStart::start(*thread)) {
+            reports[index] = notStarted(index);
+            finished(reports[index]);
+            --running;
+            continue;
+        }
+        threads.push_back(std::move(thread));
     }
-    loop.exec();
+    if (running > 0)
+        loop.exec();
     for (const auto& thread : threads)
         thread->wait();
     return reports;
@@ -126,7 +151,7 @@ QList<RadioReport> BatchRun::run(const Job& job, const Finished& finished)
 
 ExitCode BatchRun::runReported(const Job& job, bool reportEach, bool json)
 {
-    ExitCode single = ExitCode::Success;
+    ExitCode single = ExitCode::Failure; // until the one radio's job has run
     bool printed = true;
     const QList<RadioReport> reports = run(
         [&](RadioSession& session, Console& console, RadioReport& report) {

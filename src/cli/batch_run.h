@@ -20,8 +20,10 @@ class RadioSession;
 // take about as long as one. Each thread holds one RadioSession, whose exchanges wait in the
 // thread's own event loop; the caller's thread waits for them and tells of each as it ends.
 //
-// SIGINT, SIGTERM or SIGHUP (InterruptWatch) interrupts every session: the exchanges in flight end,
-// nothing new starts, and each radio in configuration mode is sent the leave command.
+// SIGINT, SIGTERM or SIGHUP (InterruptWatch) interrupts every session: the waits in flight end
+// at once, nothing new starts, and each radio in configuration mode is sent the leave command.
+//
+// A radio whose thread the system refuses fails ("could not start"); the others go on.
 //
 // With one radio its messages go to the console as they are; with several, each line starts
 // with the radio's port.
@@ -60,6 +62,8 @@ public:
 
 private:
     [[nodiscard]] RadioReport runOne(int index, const Job& job);
+    // The report of a radio whose thread could not be started, its reason told.
+    [[nodiscard]] RadioReport notStarted(int index);
     void interruptAll();
 
     QList<PortOptions::Target> m_targets;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include "cli/console.h"
 #include "cli/interrupt_watch.h"
 #include "core/rules/rate_math.h"
 #include "link/device_path.h"
@@ -20,8 +21,8 @@ QList<QCommandLineOption> PortOptions::options()
     return {
         {QStringLiteral("port"),
          tr("The radio's port: a device (/dev/ttyUSB0), COM<n> as numbered in the window's "
-            "port list ([Ports] of the settings file included), or a serial device server's "
-            "line: rfc2217://host:port or socket://host:port."),
+            "port list and on past COM16 ([Ports] of the settings file included), or a serial "
+            "device server's line: rfc2217://host:port or socket://host:port."),
          QStringLiteral("P")},
         // The PC's port speaks at one of the same ten rates the radio's interface offers.
         {QStringLiteral("baud"),
@@ -77,7 +78,7 @@ std::optional<DevicePath::Repeat> PortOptions::firstSharedDevice(const QStringLi
             continue;
         }
         if (!system)
-            system = PortDirectory::discover(named);
+            system = PortDirectory::discover(named, PortDirectory::Reach::EveryPort);
         // A number without a device stays a name of its own; opening it will say so.
         devices.append(system->device(match.captured(1).toInt()).value_or(port.toUpper()));
     }
@@ -143,10 +144,8 @@ std::optional<PortOptions::Target> PortOptions::on(const QString& port, Target l
     if (const auto match = comName().match(target.port); match.hasMatch()) {
         bool ok = false;
         const int number = match.captured(1).toInt(&ok, 10);
-        if (!ok || number < 1 || number > PortDirectory::PortCount) {
-            *error = tr("--port %1: the port list runs from COM1 to COM%2.")
-                         .arg(target.port)
-                         .arg(PortDirectory::PortCount);
+        if (!ok || number < 1) {
+            *error = tr("--port %1: ports are numbered from COM1.").arg(target.port);
             return std::nullopt;
         }
         target.comNumber = number;
@@ -193,15 +192,13 @@ QCommandLineOption PortOptions::allOption()
 
 std::optional<QList<PortOptions::Target>> PortOptions::everyRadio(const QCommandLineParser& parser,
                                                                   const QMap<int, QString>& named,
-                                                                  QString* error, bool* interrupted)
+                                                                  Console& console, QString* error,
+                                                                  bool* interrupted)
 {
     const auto line = lineOf(parser, error);
     if (!line)
         return std::nullopt;
-    QList<RadioProbe::Port> ports;
-    const PortDirectory system = PortDirectory::discover(named);
-    for (const PortDirectory::Entry& entry : system.entries())
-        ports.append({entry.number, entry.device, entry.device});
+    const QList<RadioProbe::Port> ports = searchedPorts(named);
     RadioProbe probe;
     // Ctrl-C during the search: the radios being probed are let go, and no batch follows.
     const InterruptWatch watch([&probe] { probe.cancel(); });
@@ -219,6 +216,17 @@ std::optional<QList<PortOptions::Target>> PortOptions::everyRadio(const QCommand
         target.port = found.port.device;
         targets.append(target);
     }
+    // A port that could not be searched is worked on as if a radio had answered there: its
+    // own enter command, at the rate the search would have tried, tells whether one is
+    // there, and the report then says so. Left out, it would be skipped without a word.
+    for (const RadioProbe::Port& port : outcome.unsearched) {
+        console.message(RadioProbe::notSearched(port));
+        Target target = *line;
+        target.port = port.device;
+        targets.append(target);
+    }
+    if (!outcome.radios.isEmpty())
+        console.message(RadioProbe::searched(ports.size(), outcome.radios.size()));
     if (targets.isEmpty()) {
         QStringList names;
         for (const RadioProbe::Port& port : ports)
@@ -229,9 +237,19 @@ std::optional<QList<PortOptions::Target>> PortOptions::everyRadio(const QCommand
     return targets;
 }
 
+QList<RadioProbe::Port> PortOptions::searchedPorts(const QMap<int, QString>& named)
+{
+    QList<RadioProbe::Port> ports;
+    const PortDirectory system = PortDirectory::discover(named, PortDirectory::Reach::EveryPort);
+    for (const PortDirectory::Entry& entry : system.entries())
+        ports.append({entry.number, entry.device,
+                      QStringLiteral("COM%1 (%2)").arg(entry.number).arg(entry.device)});
+    return ports;
+}
+
 PortOptions::Route PortOptions::resolve(const Target& target, const QMap<int, QString>& named)
 {
-    return resolve(target, PortDirectory::discover(named));
+    return resolve(target, PortDirectory::discover(named, PortDirectory::Reach::EveryPort));
 }
 
 PortOptions::Route PortOptions::resolve(const Target& target, const PortDirectory& system)
@@ -245,13 +263,13 @@ PortOptions::Route PortOptions::resolve(const Target& target, const PortDirector
     const QString wanted = DevicePath::real(device);
     for (const PortDirectory::Entry& entry : system.entries()) {
         if (entry.device == device || DevicePath::real(entry.device) == wanted)
-            return {PortDirectory::build({}, {{entry.number, device}},
-                                         PortDirectory::Naming::Discovered),
-                    entry.number};
+            return {PortDirectory::single(entry.number, device), entry.number};
     }
+    // Otherwise under a number no other port has.
     int number = 1;
-    while (number < PortDirectory::PortCount && system.device(number))
-        ++number;
-    return {PortDirectory::build({}, {{number, device}}, PortDirectory::Naming::Discovered),
-            number};
+    for (const PortDirectory::Entry& entry : system.entries()) {
+        if (entry.number == number)
+            ++number;
+    }
+    return {PortDirectory::single(number, device), number};
 }

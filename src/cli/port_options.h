@@ -11,7 +11,9 @@
 #include "core/protocol/port_settings.h"
 #include "link/device_path.h"
 #include "link/port_directory.h"
+#include "link/radio_probe.h"
 
+class Console;
 class QCommandLineParser;
 
 // --port, --baud, --mark-parity and --trace: which port the radio is on and how the PC's side of
@@ -49,14 +51,18 @@ public:
     // refused when two are one device.
     [[nodiscard]] static std::optional<QList<Target>>
     readAll(const QCommandLineParser& parser, const QMap<int, QString>& named, QString* error);
-    // --all: every radio that scan finds on the system's ports at the PC's baud rate and
-    // parity. Nothing, with `error` naming the ports tried, when none answers; also when
+    // --all: every radio that scan finds at the PC's baud rate and parity, on every serial
+    // port the system knows and every port of [Ports], COM17 and beyond included. A port
+    // whose search could not start is taken as well. The console is told how many ports were
+    // searched. Nothing, with `error` naming the ports tried, when none answers; also when
     // SIGINT, SIGTERM or SIGHUP came during the search, `interrupted` then set.
     [[nodiscard]] static QCommandLineOption allOption();
-    [[nodiscard]] static std::optional<QList<Target>> everyRadio(const QCommandLineParser& parser,
-                                                                 const QMap<int, QString>& named,
-                                                                 QString* error,
-                                                                 bool* interrupted = nullptr);
+    [[nodiscard]] static std::optional<QList<Target>>
+    everyRadio(const QCommandLineParser& parser, const QMap<int, QString>& named,
+               Console& console, QString* error, bool* interrupted = nullptr);
+    // The ports scan and --all search when no --port is given: every serial port the system
+    // knows and every port of [Ports], each named "COM<n> (device)".
+    [[nodiscard]] static QList<RadioProbe::Port> searchedPorts(const QMap<int, QString>& named);
     // Why a list of ports cannot be used together: two of them (by any name, COM<n>
     // included) are one device, which the two conversations would share. Nothing when each
     // is a device of its own.
@@ -66,8 +72,8 @@ public:
     // port is looked up once.
     [[nodiscard]] static std::optional<DevicePath::Repeat>
     firstSharedDevice(const QStringList& ports, const QMap<int, QString>& named);
-    // COM<n> through the system's ports and the user's named ports, as the window numbers
-    // them; a device path as it is, under its number when the window would list it.
+    // COM<n> through the system's ports and the user's named ports, numbered as the window
+    // numbers them and on past COM16; a device path as it is, under its number when it has one.
     [[nodiscard]] static Route resolve(const Target& target, const QMap<int, QString>& named);
     // The same within `system`, the ports discovered once for a batch of radios.
     [[nodiscard]] static Route resolve(const Target& target, const PortDirectory& system);

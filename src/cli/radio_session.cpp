@@ -13,7 +13,8 @@
 
 RadioSession::RadioSession(const PortOptions::Target& target, const QMap<int, QString>& namedPorts,
                            Console& console)
-    : RadioSession(target, PortDirectory::discover(namedPorts), console)
+    : RadioSession(target, PortDirectory::discover(namedPorts, PortDirectory::Reach::EveryPort),
+                   console)
 {
 }
 
@@ -72,6 +73,9 @@ void RadioSession::trace(const WireReport::Exchange& exchange, CommandExchange::
     case CommandExchange::Outcome::Aborted:
         how = tr("aborted");
         break;
+    case CommandExchange::Outcome::Interrupted:
+        how = tr("interrupted, the answer no longer awaited");
+        break;
     case CommandExchange::Outcome::Busy:
         how = tr("refused: busy");
         break;
@@ -112,6 +116,8 @@ ExitCode RadioSession::read(ParameterImage& image)
     const LinkResult result = m_transfer.readImage(image);
     m_console.notices(result.notices);
     if (result.failure == LinkResult::Failure::Interrupted) {
+        // Cut short while entering, the radio may be in configuration mode all the same.
+        leave();
         m_console.message(tr("Interrupted; configuration mode was left."));
         return ExitCode::Interrupted;
     }

@@ -58,8 +58,9 @@ public:
     // gives the interface rates of the change list.
     void setWriteOptions(const WriteOptions& options, int xtal);
 
-    // Lets the exchange in flight end, starts no other, and leaves configuration mode: read()
-    // and update() then return ExitCode::Interrupted. Safe from another thread.
+    // Ends the wait for the answer in flight, starts no other exchange, and leaves
+    // configuration mode: read() and update() then return ExitCode::Interrupted. Safe from
+    // another thread.
     void interrupt() { m_transfer.interrupt(); }
 
     // What the last read() or update() found out, for the report.

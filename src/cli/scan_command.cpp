@@ -42,12 +42,14 @@ QString ScanCommand::description() const
               "letting it go again; an unanswered enter command is followed by the leave\n"
               "command at the same rate, for a radio slower to answer. When something answers\n"
               "too late, the port is searched again at each rate with the whole 3 s time-out.\n"
-              "Ports are searched in parallel. Without --port every port the system knows is\n"
-              "searched; without --baud the ten rates, 57600 first.\n"
+              "Ports are searched in parallel. Without --port every serial port the system\n"
+              "knows and every port of [Ports] is searched, COM17 and beyond included;\n"
+              "without --baud the ten rates, 57600 first.\n"
               "Prints one line per radio: port, PC rate, MAC address, firmware, role, RF\n"
-              "channel; with --json an array of objects. Exit status 0 when a radio answered,\n"
-              "1 when none did, 130 after Ctrl-C, SIGTERM or SIGHUP (the radios being probed\n"
-              "are let go first).\n"
+              "channel; with --json an array of objects; standard error says how many ports\n"
+              "were searched. Exit status 0 when a radio answered, 1 when none did or a port\n"
+              "could not be searched, 130 after Ctrl-C, SIGTERM or SIGHUP (the radios being\n"
+              "probed are let go first).\n"
               "\n"
               "A radio in data mode may pass the probes sent at other rates on over the air\n"
               "as noise.");
@@ -89,37 +91,22 @@ ExitCode ScanCommand::run(const Context& context)
 
     const QMap<int, QString> named = context.settings.namedPorts();
     QList<RadioProbe::Port> ports;
+    const PortDirectory system = PortDirectory::discover(named, PortDirectory::Reach::EveryPort);
     for (const QString& given : parser.values(QStringLiteral("port"))) {
-        PortOptions::Target target;
-        target.port = given.trimmed();
-        if (target.port.isEmpty())
-            return usageError(console, tr("--port needs a device or COM<n>."));
-        if (const auto refused = PortOptions::refusedName(target.port))
-            return usageError(console, *refused);
-        if (target.port.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) {
-            bool ok = false;
-            const int number = target.port.mid(3).toInt(&ok, 10);
-            if (ok && (number < 1 || number > PortDirectory::PortCount))
-                return usageError(console, tr("--port %1: the port list runs from COM1 to COM%2.")
-                                               .arg(target.port)
-                                               .arg(PortDirectory::PortCount));
-            if (ok)
-                target.comNumber = number;
-        }
-        const PortOptions::Route route = PortOptions::resolve(target, named);
+        QString error;
+        const auto target = PortOptions::on(given.trimmed(), {}, &error);
+        if (!target)
+            return usageError(console, error);
+        const PortOptions::Route route = PortOptions::resolve(*target, system);
         const std::optional<QString> device = route.directory.device(route.number);
         if (!device) {
-            console.message(tr("%1: no device is known as %1.").arg(target.port));
+            console.message(tr("%1: no device is known as %1.").arg(target->port));
             continue;
         }
-        ports.append({route.number, *device, target.port});
+        ports.append({route.number, *device, target->port});
     }
-    if (!parser.isSet(QStringLiteral("port"))) {
-        const PortDirectory system = PortDirectory::discover(named);
-        for (const PortDirectory::Entry& entry : system.entries())
-            ports.append({entry.number, entry.device,
-                          QStringLiteral("COM%1 (%2)").arg(entry.number).arg(entry.device)});
-    }
+    if (!parser.isSet(QStringLiteral("port")))
+        ports = PortOptions::searchedPorts(named);
 
     RadioProbe probe;
     QObject::connect(&probe, &RadioProbe::probing, &probe,
@@ -163,6 +150,13 @@ ExitCode ScanCommand::run(const Context& context)
         console.message(tr("Interrupted; every radio probed was let go."));
         return ExitCode::Interrupted;
     }
+    for (const RadioProbe::Port& port : outcome.unsearched)
+        console.message(RadioProbe::notSearched(port));
+    if (!outcome.radios.isEmpty())
+        console.message(RadioProbe::searched(ports.size(), outcome.radios.size()));
+    // A port left unsearched may hide a radio: the scan is not the whole answer.
+    if (!outcome.unsearched.isEmpty())
+        return ExitCode::Failure;
     if (outcome.radios.isEmpty()) {
         QStringList names;
         for (const RadioProbe::Port& port : ports)

@@ -30,7 +30,8 @@ std::optional<Subcommand::Radios> Subcommand::radios(const Context& context,
     }
     if (all) {
         bool interrupted = false;
-        auto targets = PortOptions::everyRadio(parser, named, &error, &interrupted);
+        auto targets =
+            PortOptions::everyRadio(parser, named, context.console, &error, &interrupted);
         if (!targets) {
             context.console.message(error);
             *refused = interrupted ? ExitCode::Interrupted : ExitCode::Failure;

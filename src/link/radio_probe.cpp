@@ -13,6 +13,7 @@
 #include "link/image_transfer.h"
 #include "link/network_address.h"
 #include "link/serial_link.h"
+#include "link/thread_start.h"
 
 RadioProbe::~RadioProbe()
 {
@@ -47,6 +48,20 @@ QString RadioProbe::nothingFound(const QStringList& portNames, const QList<int>&
         .arg(portNames.join(QStringLiteral(", ")), rateTexts.join(QStringLiteral(", ")));
 }
 
+QString RadioProbe::searched(qsizetype ports, qsizetype radios)
+{
+    const QString where = ports == 1 ? tr("Searched 1 port") : tr("Searched %1 ports").arg(ports);
+    const QString found = radios == 0   ? tr("no radio answered.")
+                          : radios == 1 ? tr("1 radio answered.")
+                                        : tr("%1 radios answered.").arg(radios);
+    return where + QStringLiteral(": ") + found;
+}
+
+QString RadioProbe::notSearched(const Port& port)
+{
+    return tr("%1: could not start: %2").arg(port.name, ThreadStart::refusal());
+}
+
 int RadioProbe::probeWaitMs(int rate, bool markParity)
 {
     const auto enter = RadioProtocol::enterConfiguration();
@@ -66,8 +81,7 @@ struct RadioProbe::Line
 {
     explicit Line(const Port& port) : exchange(link), transfer(link, exchange)
     {
-        link.setPortDirectory(PortDirectory::build({}, {{port.number, port.device}},
-                                                   PortDirectory::Naming::Discovered));
+        link.setPortDirectory(PortDirectory::single(port.number, port.device));
     }
 
     SerialLink link;
@@ -215,8 +229,11 @@ RadioProbe::Outcome RadioProbe::run(const QList<Port>& ports, const QList<int>& 
             if (--running == 0)
                 loop.quit();
         });
+        if (!ThreadStart::start(*thread)) {
+            outcome.unsearched.append(port);
+            continue;
+        }
         ++running;
-        thread->start();
         threads.push_back(std::move(thread));
     }
     if (running > 0)

@@ -23,7 +23,8 @@
 // they have died away, the port is searched again at every rate with the whole 3000 ms
 // exchange time-out, so that an answer is counted at the rate of its own probe only.
 //
-// The ports are searched in parallel, each on a thread of its own with a link of its own;
+// The ports are searched in parallel, each on a thread of its own with a link of its own (a
+// port whose thread the system refuses is not searched, and said so);
 // run() waits for them in a local event loop, so a window stays responsive and a command-line
 // tool needs a QCoreApplication only. The window and qdm-cli both search through here.
 // cancel() starts no further probe; a radio that answered is let go first.
@@ -56,6 +57,7 @@ public:
     {
         QList<Found> radios;  // in the order of the ports given
         QStringList unopened; // for each port that could not be opened: which, and why
+        QList<Port> unsearched; // ports whose search could not start (ThreadStart::refusal())
         bool cancelled = false;
     };
 
@@ -68,6 +70,10 @@ public:
     // What the user is told when no radio answered: where and at what rates it was sought.
     [[nodiscard]] static QString nothingFound(const QStringList& portNames,
                                               const QList<int>& rates);
+    // "Searched 23 ports: 20 radios answered."
+    [[nodiscard]] static QString searched(qsizetype ports, qsizetype radios);
+    // "COM3 (/dev/ttyS2): could not start: ..." for a port of Outcome::unsearched.
+    [[nodiscard]] static QString notSearched(const Port& port);
     // How long one probe waits for the answer to the enter command at `rate`.
     [[nodiscard]] static int probeWaitMs(int rate, bool markParity = false);
 

@@ -138,9 +138,12 @@ void RadioFinder::find()
         for (const RadioProbe::Port& port : ports)
             names.append(port.name);
         // A port that could not even be opened (a [Ports] entry naming no device, a device
-        // the user may not use) is said by name, or the search looks complete.
-        Messages::show(m_parts.messageParent, RadioProbe::nothingFound(names, rates), Messages::Buttons::Ok, {},
-                       outcome.unopened.join(QLatin1Char('\n')));
+        // the user may not use) or searched is said by name, or the search looks complete.
+        QStringList details = outcome.unopened;
+        for (const RadioProbe::Port& port : outcome.unsearched)
+            details.append(RadioProbe::notSearched(port));
+        Messages::show(m_parts.messageParent, RadioProbe::nothingFound(names, rates),
+                       Messages::Buttons::Ok, {}, details.join(QLatin1Char('\n')));
         return;
     }
     if (outcome.radios.size() == 1) {
