@@ -657,15 +657,17 @@ void TestBatchSafety::interruptEndsTheWaitInFlight_data()
 {
     QTest::addColumn<QString>("silentOn"); // the command the radio does not answer
     QTest::addColumn<QString>("sent");     // what it has heard when the signal comes
+    QTest::addColumn<bool>("unconfirmed"); // a block was on its way, unacknowledged
 
-    QTest::newRow("reading") << "read" << "CC C0";
-    QTest::newRow("writing") << "write" << "CC C1";
+    QTest::newRow("reading") << "read" << "CC C0" << false;
+    QTest::newRow("writing") << "write" << "CC C1" << true;
 }
 
 void TestBatchSafety::interruptEndsTheWaitInFlight()
 {
     QFETCH(QString, silentOn);
     QFETCH(QString, sent);
+    QFETCH(bool, unconfirmed);
 
     startRadios(2, {{QStringLiteral("--no-answer"), silentOn}});
     QProcess cli;
@@ -690,6 +692,7 @@ void TestBatchSafety::interruptEndsTheWaitInFlight()
     QCOMPARE(report[QStringLiteral("port")].toString(), m_radios[0]->devicePath());
     QCOMPARE(report[QStringLiteral("result")].toString(), QStringLiteral("interrupted"));
     QCOMPARE(report[QStringLiteral("blocks_written")].toInt(), 0);
+    QCOMPARE(report[QStringLiteral("block_unconfirmed")].toBool(), unconfirmed);
     QVERIFY2(silent.all().endsWith(LeaveCommand), silent.text.constData());
     QCOMPARE(int(quint8(m_radios[0]->eeprom().at(SystemId))), 1);
 }

@@ -49,7 +49,12 @@ QString RadioReport::line() const
                        .arg(port, mac.isEmpty() ? QStringLiteral("-") : mac, resultName())
                        .arg(seconds, 0, 'f', 2);
     if (result == Result::Interrupted && blocksWritten != NoWrite) {
-        if (blocksWritten == RadioProtocol::BlockCount)
+        if (blockUnconfirmed)
+            text += tr("  write incomplete: %1 of %2 blocks, block %3 unconfirmed")
+                        .arg(blocksWritten)
+                        .arg(RadioProtocol::BlockCount)
+                        .arg(blocksWritten + 1);
+        else if (blocksWritten == RadioProtocol::BlockCount)
             text += tr("  write complete");
         else if (blocksWritten == 0)
             text += tr("  nothing written");
@@ -75,6 +80,7 @@ QJsonObject RadioReport::json() const
     if (result == Result::Interrupted && blocksWritten != NoWrite) {
         object.insert(QStringLiteral("blocks_written"), blocksWritten);
         object.insert(QStringLiteral("write_complete"), blocksWritten == RadioProtocol::BlockCount);
+        object.insert(QStringLiteral("block_unconfirmed"), blockUnconfirmed);
     }
     return object;
 }

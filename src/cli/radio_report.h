@@ -36,6 +36,7 @@ public:
     double seconds = 0;
     QString file;
     int blocksWritten = NoWrite;       // of an interrupted write: 0..4
+    bool blockUnconfirmed = false;     // ... and the next block sent, not acknowledged
     std::optional<DecodedImage> shown; // show: what the radio holds
 
     [[nodiscard]] static Result resultOf(ExitCode code);

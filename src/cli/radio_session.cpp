@@ -139,8 +139,14 @@ void RadioSession::noteMac(const ParameterImage& image)
     m_mac = ImageText::macAddress(*mac);
 }
 
-QString RadioSession::interruptedMessage(int blocksWritten)
+QString RadioSession::interruptedMessage(int blocksWritten, bool blockUnconfirmed)
 {
+    if (blockUnconfirmed)
+        return tr("Interrupted during the write: %1 of %2 blocks were written, and block %3 was "
+                  "sent but not acknowledged.  Write the radio again.")
+            .arg(blocksWritten)
+            .arg(RadioProtocol::BlockCount)
+            .arg(blocksWritten + 1);
     if (blocksWritten == 0)
         return tr("Interrupted before writing; the radio keeps its configuration.");
     if (blocksWritten == RadioProtocol::BlockCount)
@@ -201,6 +207,7 @@ ExitCode RadioSession::update(const Edit& edit)
         result = sequence.commit(image, m_options.backup ? &m_backups : nullptr);
         m_backupPath = result.backupPath;
         m_blocksWritten = result.blocksWritten;
+        m_blockUnconfirmed = result.blockUnconfirmed;
         // The report gives the MAC address the radio holds now: its block has been written.
         if (m_blocksWritten > ImageLayout::MacStart / ImageLayout::BlockSize)
             noteMac(image);
@@ -214,7 +221,7 @@ ExitCode RadioSession::update(const Edit& edit)
     // The outcome first, then configuration mode is left, as the window does it.
     m_console.notices(result.notices);
     if (result.outcome == WriteSequence::Outcome::Interrupted)
-        result.message = interruptedMessage(m_blocksWritten);
+        result.message = interruptedMessage(m_blocksWritten, m_blockUnconfirmed);
     m_console.message(result.message);
     if (!result.wire.isEmpty())
         m_console.message(result.wire);

@@ -71,12 +71,14 @@ public:
     [[nodiscard]] QString backupPath() const { return m_backupPath; }
     // Blocks of the new image the radio acknowledged, 0..4.
     [[nodiscard]] int blocksWritten() const { return m_blocksWritten; }
+    // Interrupted while the next block was on its way, unacknowledged.
+    [[nodiscard]] bool blockUnconfirmed() const { return m_blockUnconfirmed; }
 
 private:
     void showProgress(ImageTransfer::Step step, int block);
     void leave();
     void noteMac(const ParameterImage& image);
-    [[nodiscard]] static QString interruptedMessage(int blocksWritten);
+    [[nodiscard]] static QString interruptedMessage(int blocksWritten, bool blockUnconfirmed);
     // One line on standard error per exchange, for --trace.
     void trace(const WireReport::Exchange& exchange, CommandExchange::Outcome outcome,
                qint64 elapsedMs);
@@ -93,4 +95,5 @@ private:
     QString m_mac;
     QString m_backupPath;
     int m_blocksWritten = 0;
+    bool m_blockUnconfirmed = false;
 };

@@ -142,6 +142,7 @@ ExitCode SetCommand::run(const Context& context)
                     return std::nullopt;
                 });
             report.blocksWritten = session.blocksWritten();
+            report.blockUnconfirmed = session.blockUnconfirmed();
             return code;
         },
         several, parser.isSet(QStringLiteral("json")));

@@ -161,6 +161,7 @@ ExitCode WriteCommand::run(const Context& context)
                 return encode(radioValues, image, console);
             });
             report.blocksWritten = session.blocksWritten();
+            report.blockUnconfirmed = session.blockUnconfirmed();
             return code;
         },
         several, parser.isSet(QStringLiteral("json")));

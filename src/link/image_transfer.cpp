@@ -56,6 +56,7 @@ LinkResult ImageTransfer::failedExchange(CommandExchange::Outcome outcome, int b
     LinkResult result;
     result.failure = exchangeFailure(outcome);
     result.block = block;
+    result.unanswered = outcome == CommandExchange::Outcome::Interrupted;
     if (result.failure == LinkResult::Failure::NoAnswer) {
         const WireReport::Exchange& last = m_exchange.lastExchange();
         result.wire = WireReport::describe(last, m_port.lineSettingsText());

@@ -37,6 +37,9 @@ struct LinkResult
     // A NoAnswer failure after which nothing at all had come back: the radio is most likely
     // at another rate.
     bool silent = false;
+    // For an Interrupted failure: the command of `block` went out and its answer was not
+    // awaited; a block being written may or may not have been taken.
+    bool unanswered = false;
 
     [[nodiscard]] bool ok() const { return failure == Failure::None; }
 };

@@ -69,6 +69,7 @@ WriteSequence::Result WriteSequence::commit(ParameterImage& image, const BackupS
 
     const LinkResult written = m_transfer.writeImage(image, true);
     result.blocksWritten = written.ok() ? RadioProtocol::BlockCount : std::max(0, written.block);
+    result.blockUnconfirmed = written.unanswered;
     if (failed(written, result))
         return result;
     if (failed(m_transfer.readImage(image, {.verify = true, .modeEntered = true}), result))

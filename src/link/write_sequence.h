@@ -50,6 +50,9 @@ public:
         LinkNotices notices;   // the link's own messages, told before `message`
         QString wire;          // for a failure on the wire: what was sent and what came back
         int blocksWritten = 0; // blocks of the new image the radio acknowledged, 0..4
+        // Interrupted while block `blocksWritten` was on its way: whether the radio took it
+        // is not known.
+        bool blockUnconfirmed = false;
         bool silent = false;   // a failure on the wire after which nothing at all came back
     };
 
