@@ -16,6 +16,7 @@
 #include "core/image/image_layout.h"
 #include "core/image/parameter_image.h"
 #include "support/process_signal.h"
+#include "support/program_run.h"
 #include "support/radio_sim_fixture.h"
 
 using namespace ImageLayout;
@@ -25,12 +26,7 @@ namespace {
 const QString EnterCommand = QStringLiteral("41 54 2B 2B 2B 0D");
 const QString LeaveCommand = QStringLiteral("CC 41 54 4F 0D");
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = ProgramRun;
 
 // Everything the radio heard at its own rate, as one run of hexadecimal bytes, from the
 // simulator's --verbose trace; what came at another rate is left out, as the radio ignores it.
@@ -157,27 +153,10 @@ Run TestBatchSafety::cli(const QStringList& arguments)
 Run TestBatchSafety::runProgram(const QString& program, const QStringList& arguments,
                                 const QMap<QString, QString>& variables)
 {
-    QProcess process;
     QProcessEnvironment env = environment();
     for (auto it = variables.cbegin(); it != variables.cend(); ++it)
         env.insert(it.key(), it.value());
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    Run run;
-    if (!process.waitForStarted(10000))
-        return run;
-    process.closeWriteChannel();
-    // Bounded, so that a hang fails the test instead of the suite's time-out.
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished(5000);
-        run.err = QString::fromLocal8Bit(process.readAllStandardError());
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return ProgramRun::of(program, arguments, env);
 }
 
 Run TestBatchSafety::cliRefusingThread(const QStringList& arguments, int refused)

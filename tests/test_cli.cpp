@@ -21,6 +21,7 @@
 #include "core/image/parameter_image.h"
 #include "link/serial_link.h"
 #include "support/process_signal.h"
+#include "support/program_run.h"
 #include "support/radio_sim_fixture.h"
 #include "support/sample_image.h"
 
@@ -102,12 +103,7 @@ int modeOf(const QString& path)
                                                                      : -1;
 }
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = ProgramRun;
 
 } // namespace
 
@@ -297,27 +293,10 @@ void TestCli::startRadios(std::vector<std::unique_ptr<RadioSimFixture>>& radios,
 Run TestCli::runProgram(const QString& program, const QStringList& arguments,
                         const QByteArray& input, const QMap<QString, QString>& variables)
 {
-    QProcess process;
     QProcessEnvironment env = environment();
     for (auto it = variables.cbegin(); it != variables.cend(); ++it)
         env.insert(it.key(), it.value());
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    Run run;
-    if (!process.waitForStarted(10000))
-        return run;
-    if (!input.isEmpty())
-        process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished(5000);
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return ProgramRun::of(program, arguments, env, input);
 }
 
 QJsonObject TestCli::shown(const QString& path)

@@ -25,6 +25,7 @@
 #include "link/serial_link.h"
 #include "link/write_sequence.h"
 #include "support/message_recorder.h"
+#include "support/program_run.h"
 #include "support/radio_sim_fixture.h"
 #include "support/ser2net_fixture.h"
 
@@ -113,12 +114,7 @@ private Q_SLOTS:
     void windowLocatesARadioBehindSer2net();
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QByteArray out;
-        QString err;
-    };
+    using Run = ProgramRun;
     Run cli(const QStringList& arguments);
 
     QTemporaryDir m_dir;
@@ -143,25 +139,10 @@ void TestNetworkPort::init()
 
 TestNetworkPort::Run TestNetworkPort::cli(const QStringList& arguments)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(QDM_CLI), arguments);
-    Run run;
-    if (!process.waitForStarted(10000))
-        return run;
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    return ProgramRun::of(QStringLiteral(QDM_CLI), arguments, env, {}, 120000);
 }
 
 void TestNetworkPort::readThroughSer2net_data()

@@ -15,6 +15,7 @@
 #include "gui/form/pending_changes.h"
 #include "gui/window/main_window.h"
 #include "support/message_recorder.h"
+#include "support/program_run.h"
 #include "support/radio_sim_fixture.h"
 #include "support/random_configuration.h"
 #include "support/sample_image.h"
@@ -258,21 +259,12 @@ void TestRadioRoundTrips::cliWriteKeepsTheFile()
 
 bool TestRadioRoundTrips::runCli(const QStringList& arguments, QString* output)
 {
-    QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
-    cli.setProcessEnvironment(env);
-    cli.setProcessChannelMode(QProcess::MergedChannels);
-    cli.start(QStringLiteral(QDM_CLI), arguments);
-    const bool finished = cli.waitForFinished(60000);
-    *output = QString::fromLocal8Bit(cli.readAll());
-    if (!finished) {
-        cli.kill();
-        cli.waitForFinished(5000);
-        return false;
-    }
-    return cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0;
+    const ProgramRun run = ProgramRun::of(QStringLiteral(QDM_CLI), arguments, env);
+    *output = QString::fromLocal8Bit(run.out) + run.err;
+    return run.exitCode == 0;
 }
 
 QTEST_MAIN(TestRadioRoundTrips)
