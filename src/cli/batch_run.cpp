@@ -2,17 +2,13 @@
 
 #include <QCommandLineOption>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QThread>
 
 #include <algorithm>
-#include <memory>
-#include <vector>
 
 #include "cli/console.h"
 #include "cli/interrupt_watch.h"
 #include "cli/radio_session.h"
-#include "link/thread_start.h"
+#include "link/worker_threads.h"
 
 QList<QCommandLineOption> BatchRun::options()
 {
@@ -60,13 +56,20 @@ void BatchRun::interruptAll()
         session->interrupt();
 }
 
+Console& BatchRun::consoleFor(int index, Console& own) const
+{
+    if (m_targets.size() == 1)
+        return m_console;
+    own.speakFor(m_targets.at(index).port + QStringLiteral(": "));
+    return own;
+}
+
 RadioReport BatchRun::notStarted(int index)
 {
-    const QString port = m_targets.at(index).port;
-    m_console.message((m_targets.size() > 1 ? port + QStringLiteral(": ") : QString()) +
-                      tr("could not start: %1").arg(ThreadStart::refusal()));
+    Console own;
+    consoleFor(index, own).message(tr("could not start: %1").arg(WorkerThreads::refusal()));
     RadioReport report;
-    report.port = port;
+    report.port = m_targets.at(index).port;
     report.result = RadioReport::Result::Failed;
     return report;
 }
@@ -77,12 +80,8 @@ RadioReport BatchRun::runOne(int index, const Job& job)
     QElapsedTimer clock;
     clock.start();
 
-    // One radio speaks straight to the console; one of several speaks for itself.
     Console own;
-    const bool several = m_targets.size() > 1;
-    if (several)
-        own.speakFor(target.port + QStringLiteral(": "));
-    Console& console = several ? own : m_console;
+    Console& console = consoleFor(index, own);
 
     RadioReport report;
     report.port = target.port;
@@ -111,41 +110,28 @@ RadioReport BatchRun::runOne(int index, const Job& job)
 QList<RadioReport> BatchRun::run(const Job& job, const Finished& finished)
 {
     QList<RadioReport> reports(m_targets.size());
-    if (m_targets.isEmpty())
-        return reports;
-
     QObject here; // the caller's thread, where the threads' reports are delivered
-    QEventLoop loop;
-    qsizetype running = m_targets.size();
     const InterruptWatch watch([this] { interruptAll(); });
 
-    std::vector<std::unique_ptr<QThread>> threads;
+    WorkerThreads threads;
     for (int index = 0; index < m_targets.size(); ++index) {
-        std::unique_ptr<QThread> thread(QThread::create([&, index] {
+        const bool started = threads.start([&, index] {
             const RadioReport report = runOne(index, job);
             QMetaObject::invokeMethod(
                 &here,
                 [&, index, report] {
                     reports[index] = report;
                     finished(report);
-                    if (--running == 0)
-                        loop.quit();
                 },
                 Qt::QueuedConnection);
-        }));
+        });
         // A radio whose thread the system refuses has failed; the others go on.
-        if (!ThreadStart::start(*thread)) {
+        if (!started) {
             reports[index] = notStarted(index);
             finished(reports[index]);
-            --running;
-            continue;
         }
-        threads.push_back(std::move(thread));
     }
-    if (running > 0)
-        loop.exec();
-    for (const auto& thread : threads)
-        thread->wait();
+    threads.waitForAll();
     return reports;
 }
 

@@ -62,6 +62,9 @@ public:
 
 private:
     [[nodiscard]] RadioReport runOne(int index, const Job& job);
+    // The console radio `index` speaks through: with one radio the caller's, as it is; with
+    // several `own`, each of its lines starting with the radio's port.
+    [[nodiscard]] Console& consoleFor(int index, Console& own) const;
     // The report of a radio whose thread could not be started, its reason told.
     [[nodiscard]] RadioReport notStarted(int index);
     void interruptAll();

@@ -1,10 +1,8 @@
 #include "link/radio_probe.h"
 
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 
-#include <memory>
 #include <vector>
 
 #include "core/protocol/radio_protocol.h"
@@ -13,7 +11,7 @@
 #include "link/image_transfer.h"
 #include "link/network_address.h"
 #include "link/serial_link.h"
-#include "link/thread_start.h"
+#include "link/worker_threads.h"
 
 RadioProbe::~RadioProbe()
 {
@@ -59,7 +57,7 @@ QString RadioProbe::searched(qsizetype ports, qsizetype radios)
 
 QString RadioProbe::notSearched(const Port& port)
 {
-    return tr("%1: could not start: %2").arg(port.name, ThreadStart::refusal());
+    return tr("%1: could not start: %2").arg(port.name, WorkerThreads::refusal());
 }
 
 int RadioProbe::probeWaitMs(int rate, bool markParity)
@@ -216,30 +214,17 @@ RadioProbe::Outcome RadioProbe::run(const QList<Port>& ports, const QList<int>& 
 
     std::vector<std::optional<Found>> results(size_t(ports.size()));
     std::vector<QString> unopened(size_t(ports.size()));
-    std::vector<std::unique_ptr<QThread>> threads;
-    QEventLoop loop;
-    int running = 0;
+    WorkerThreads threads;
     for (qsizetype i = 0; i < ports.size(); ++i) {
         const Port port = ports.at(i);
-        std::unique_ptr<QThread> thread(
-            QThread::create([this, port, rates, markParity, &results, &unopened, i] {
+        const bool started =
+            threads.start([this, port, rates, markParity, &results, &unopened, i] {
                 results[size_t(i)] = searchPort(port, rates, markParity, unopened[size_t(i)]);
-            }));
-        connect(thread.get(), &QThread::finished, &loop, [&loop, &running] {
-            if (--running == 0)
-                loop.quit();
-        });
-        if (!ThreadStart::start(*thread)) {
+            });
+        if (!started)
             outcome.unsearched.append(port);
-            continue;
-        }
-        ++running;
-        threads.push_back(std::move(thread));
     }
-    if (running > 0)
-        loop.exec();
-    for (const auto& thread : threads)
-        thread->wait();
+    threads.waitForAll();
 
     for (const std::optional<Found>& found : results) {
         if (found)

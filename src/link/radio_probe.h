@@ -57,7 +57,7 @@ public:
     {
         QList<Found> radios;  // in the order of the ports given
         QStringList unopened; // for each port that could not be opened: which, and why
-        QList<Port> unsearched; // ports whose search could not start (ThreadStart::refusal())
+        QList<Port> unsearched; // ports whose search could not start (WorkerThreads::refusal())
         bool cancelled = false;
     };
 
