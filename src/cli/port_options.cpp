@@ -198,7 +198,8 @@ std::optional<QList<PortOptions::Target>> PortOptions::everyRadio(const QCommand
     const auto line = lineOf(parser, error);
     if (!line)
         return std::nullopt;
-    const QList<RadioProbe::Port> ports = searchedPorts(named);
+    const QList<RadioProbe::Port> ports =
+        searchedPorts(PortDirectory::discover(named, PortDirectory::Reach::EveryPort));
     RadioProbe probe;
     // Ctrl-C during the search: the radios being probed are let go, and no batch follows.
     const InterruptWatch watch([&probe] { probe.cancel(); });
@@ -237,10 +238,9 @@ std::optional<QList<PortOptions::Target>> PortOptions::everyRadio(const QCommand
     return targets;
 }
 
-QList<RadioProbe::Port> PortOptions::searchedPorts(const QMap<int, QString>& named)
+QList<RadioProbe::Port> PortOptions::searchedPorts(const PortDirectory& system)
 {
     QList<RadioProbe::Port> ports;
-    const PortDirectory system = PortDirectory::discover(named, PortDirectory::Reach::EveryPort);
     for (const PortDirectory::Entry& entry : system.entries())
         ports.append({entry.number, entry.device,
                       QStringLiteral("COM%1 (%2)").arg(entry.number).arg(entry.device)});

@@ -60,9 +60,10 @@ public:
     [[nodiscard]] static std::optional<QList<Target>>
     everyRadio(const QCommandLineParser& parser, const QMap<int, QString>& named,
                Console& console, QString* error, bool* interrupted = nullptr);
-    // The ports scan and --all search when no --port is given: every serial port the system
-    // knows and every port of [Ports], each named "COM<n> (device)".
-    [[nodiscard]] static QList<RadioProbe::Port> searchedPorts(const QMap<int, QString>& named);
+    // The ports scan and --all search when no --port is given: every port of `system`, the
+    // directory of every serial port the system knows and every port of [Ports] (discovered
+    // with PortDirectory::Reach::EveryPort), each named "COM<n> (device)".
+    [[nodiscard]] static QList<RadioProbe::Port> searchedPorts(const PortDirectory& system);
     // Why a list of ports cannot be used together: two of them (by any name, COM<n>
     // included) are one device, which the two conversations would share. Nothing when each
     // is a device of its own.

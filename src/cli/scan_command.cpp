@@ -106,7 +106,7 @@ ExitCode ScanCommand::run(const Context& context)
         ports.append({route.number, *device, target->port});
     }
     if (!parser.isSet(QStringLiteral("port")))
-        ports = PortOptions::searchedPorts(named);
+        ports = PortOptions::searchedPorts(system);
 
     RadioProbe probe;
     QObject::connect(&probe, &RadioProbe::probing, &probe,
